@@ -1,0 +1,67 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+
+#include <QString>
+#include <QStringList>
+
+// The program's log writer and settings-file helper. One instance per program, owned by its main object
+// and shared by every thread: log entries are appended to "LOGSERVER.txt" (kind 1) or "LOGCLIENT.txt"
+// (kind 2) in the configured folder, one Windows-1252 line with CR LF per entry, the file opened and
+// closed for each entry. Concurrent writers are serialised by an atomic busy flag; a writer that cannot
+// take it within the wait limit (15 000 ms) drops its entry silently. Settings operations read and write
+// the INI file named by SetarNomeArquivoIni afresh on every call (no caching, no serialisation).
+//
+//   TConfigIni log;
+//   log.SetarCaminhoArquivo("/opt/arvalis/");
+//   log.SetTipoArquivoLog(1);
+//   log.GravarLog("Iniciando ...");
+class TConfigIni {
+public:
+    // Raised by GravarLog / GravarLogSemDataHora when the log file cannot be opened or written.
+    class ErroEntradaSaida : public std::runtime_error {
+    public:
+        using std::runtime_error::runtime_error;
+    };
+
+    TConfigIni() = default;
+    TConfigIni(const TConfigIni&) = delete;
+    TConfigIni& operator=(const TConfigIni&) = delete;
+
+    void SetarCaminhoArquivo(const QString& pstArquivo);  // folder with trailing separator
+    void SetarNomeArquivoIni(const QString& pstNomeArquivo);
+    void SetTipoArquivoLog(qint16 pinTipo);
+    // Every entry is also written to stderr (the service's debug runner).
+    void SetEcoStderr(bool eco) { m_ecoStderr = eco; }
+    // How long a writer waits for the busy flag; 15 000 ms unless a test shortens it.
+    void SetLimiteEspera(std::chrono::milliseconds limite) { m_limiteEspera = limite; }
+
+    void GravarLog(const QString& pstString);
+    void GravarLogSemDataHora(const QString& pstString);
+
+    QString LerArquivoConfiguracaoString(const QString& pstChave) const;
+    QString LerArquivoConfiguracaoString2(const QString& pstChave, const QString& pstChave1) const;
+    void GravarArquivoConfiguracaoString(const QString& pstChave, const QString& pstValor);
+    QStringList ArquivoReadSections() const;
+    QStringList ArquivoReadSection(const QString& pstSessao) const;
+    void ApagarSessao(const QString& pstSessao);
+
+    QString CaminhoLog() const;
+    QString NomeArquivoIni() const { return m_nomeArquivoIni; }
+
+    // Takes and releases the busy flag from outside; only tests use it to hold the writer.
+    bool TentarBloquear() { return !m_bloquear.test_and_set(std::memory_order_acquire); }
+    void Liberar() { m_bloquear.clear(std::memory_order_release); }
+
+private:
+    void Gravar(const QString& texto, bool comDataHora);
+
+    QString m_caminho;
+    QString m_nomeArquivoIni;
+    std::atomic<qint16> m_tipo{0};
+    std::atomic_flag m_bloquear = ATOMIC_FLAG_INIT;  // fboBloquear
+    std::chrono::milliseconds m_limiteEspera{15000};
+    bool m_ecoStderr = false;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include <QString>
+#include <QThread>
+
+class ICicloMonitoramento;
+
+// The monitoring worker: runs one cycle of ICicloMonitoramento while LeituraAtiva is on, then waits
+// two pauses of 2000 ms, until PedirTermino. An error in a step ends that cycle with the line
+// "[ERRO no Execute]: " + step text + " " + message, closes the readings connection and pauses 2000 ms.
+// A stop request ends the waiting at once and a running cycle after its last step; the thread then
+// logs "thread terminada!". Owned by the service object, which calls PedirTermino and wait().
+class TNTServiceThread : public QThread {
+public:
+    // "ciclo" must outlive the thread.
+    explicit TNTServiceThread(ICicloMonitoramento& ciclo, std::chrono::milliseconds pausa = std::chrono::milliseconds(2000));
+    TNTServiceThread(const TNTServiceThread&) = delete;
+    TNTServiceThread& operator=(const TNTServiceThread&) = delete;
+    ~TNTServiceThread() override;
+
+    void PedirTermino();
+    bool TerminoPedido() const;
+
+protected:
+    void run() override;
+
+private:
+    void ExecutarCiclo(QString& passo);
+    bool Pausar();  // false when the end was requested
+    void Registrar(const QString& linha);
+
+    ICicloMonitoramento& m_ciclo;
+    const std::chrono::milliseconds m_pausa;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_condicao;
+    bool m_terminar = false;  // guarded by m_mutex
+};

@@ -1,0 +1,111 @@
+#include <atomic>
+#include <mutex>
+#include <stdexcept>
+
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+#include "CicloMonitoramento.h"
+#include "EstadoProcesso.h"
+#include "FDMServiceThread.h"
+#include "PastaTeste.h"
+#include "UntConfigIni.h"
+
+namespace {
+
+// A cycle that records its steps, can fail in the recording step and can be held inside a step.
+class CicloTeste : public ICicloMonitoramento {
+public:
+    explicit CicloTeste(const TPastaTeste& pasta) {
+        log.SetarCaminhoArquivo(pasta.Caminho());
+        log.SetTipoArquivoLog(1);
+    }
+    int QuantidadeSensores() override { return sensores; }
+    void ZerarSensorAtual() override {}
+    void RotinaLerSensores() override { ++leituras; }
+    void RotinaLerModuloRemoto() override {}
+    void MonitorarGravarTempUmidBanco() override {
+        if (falharGravacao) {
+            throw std::runtime_error("valor inválido");
+        }
+    }
+    void MonitorarEmail() override { ++emails; }
+    void MonitorarEmailModuloRemoto() override {}
+    void MonitorarSMS() override {}
+    void MonitorarSMSModuloRemoto() override {}
+    void MonitorarAcionar() override {}
+    void MonitorGerarHtml() override {
+        ++ciclos;
+        while (segurarPagina) {
+            QThread::msleep(5);
+        }
+    }
+    void FecharConexaoLeituras() override { ++fechamentos; }
+    TConfigIni& Log() override { return log; }
+
+    TConfigIni log;
+    int sensores = 3;
+    std::atomic<bool> falharGravacao{false};
+    std::atomic<bool> segurarPagina{false};
+    std::atomic<int> leituras{0}, emails{0}, ciclos{0}, fechamentos{0};
+};
+
+class ThreadTeste : public ::testing::Test {
+protected:
+    void SetUp() override { EstadoProcesso::LeituraAtiva = true; }
+    void TearDown() override { EstadoProcesso::LeituraAtiva = false; }
+    TPastaTeste pasta;
+    CicloTeste ciclo{pasta};
+};
+
+TEST_F(ThreadTeste, CicloLeCadaSensorEParaNaEsperaSemDemora) {
+    TNTServiceThread thread(ciclo);
+    thread.start();
+    ASSERT_TRUE(EsperarAte([&] { return ciclo.ciclos >= 1; }));
+    QElapsedTimer relogio;
+    relogio.start();
+    thread.PedirTermino();
+    ASSERT_TRUE(thread.wait(10000));
+    EXPECT_LT(relogio.elapsed(), 2500);  // "within 2 s" of a stop during the wait
+    EXPECT_EQ(ciclo.leituras, 3 * ciclo.ciclos);
+    EXPECT_EQ(pasta.LerLinhas("LOGSERVER.txt").last().section(' ', 2), "thread terminada!");
+}
+
+TEST_F(ThreadTeste, ParadaDuranteOCicloTerminaOCicloAntes) {
+    ciclo.segurarPagina = true;
+    TNTServiceThread thread(ciclo);
+    thread.start();
+    ASSERT_TRUE(EsperarAte([&] { return ciclo.ciclos >= 1; }));
+    thread.PedirTermino();
+    EXPECT_FALSE(thread.wait(300));  // still inside the page step
+    ciclo.segurarPagina = false;
+    ASSERT_TRUE(thread.wait(10000));
+    EXPECT_EQ(ciclo.ciclos, 1);
+}
+
+TEST_F(ThreadTeste, ErroNumPassoRegistraFechaConexaoEPulaORestante) {
+    ciclo.falharGravacao = true;
+    TNTServiceThread thread(ciclo, std::chrono::milliseconds(20));
+    thread.start();
+    ASSERT_TRUE(EsperarAte([&] { return ciclo.fechamentos >= 2; }));
+    thread.PedirTermino();
+    ASSERT_TRUE(thread.wait(10000));
+    EXPECT_EQ(ciclo.emails, 0);
+    const QStringList linhas = pasta.LerLinhas("LOGSERVER.txt");
+    EXPECT_TRUE(linhas[0].endsWith(QStringLiteral(
+        "[ERRO no Execute]: Metodo: MonitorarGravarTempUmidBanco valor inválido")));
+}
+
+TEST_F(ThreadTeste, LeituraDesligadaNaoExecutaPassos) {
+    EstadoProcesso::LeituraAtiva = false;
+    TNTServiceThread thread(ciclo, std::chrono::milliseconds(10));
+    thread.start();
+    QThread::msleep(200);
+    EXPECT_EQ(ciclo.leituras, 0);
+    EstadoProcesso::LeituraAtiva = true;
+    ASSERT_TRUE(EsperarAte([&] { return ciclo.leituras > 0; }));
+    thread.PedirTermino();
+    ASSERT_TRUE(thread.wait(10000));
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "ProcessoServico.h"
+
+namespace {
+
+int Indice(const QStringList& linhas, const QString& texto) {
+    for (int i = 0; i < linhas.size(); ++i) {
+        if (linhas[i].contains(texto)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+TEST(ProcessoServico, IniciaEParaComAsLinhasEmOrdem) {
+    TPastaTeste pasta;
+    TProcessoServico servico(pasta, {"-debug"});
+    ASSERT_TRUE(servico.Iniciar());
+    ASSERT_TRUE(servico.EsperarLog("Iniciado Arvalis v4.35.0.29"));
+    EXPECT_EQ(servico.Terminar(), 0);
+
+    const QByteArray bytes = pasta.LerBytes("LOGSERVER.txt");
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+    EXPECT_FALSE(bytes.contains("\n\n"));
+    const QStringList linhas = pasta.LerLinhas("LOGSERVER.txt");
+    const QStringList ordem = {
+        "Iniciando Arvalis v4.35.0.29",
+        QStringLiteral("Setando caminho padrão aplicação para: ") + pasta.Caminho(),
+        "Setando nome do arquivo de erro para com: " + pasta.Caminho() + "LogSerial.txt",
+        "Setando nome do arquivo de erro para Socks: " + pasta.Caminho() + "LogSocks.txt",
+        "Criando diretorio de Trabalho wwwroot em " + pasta.Caminho() + "wwwroot",
+        QStringLiteral("Lendo configuração..."),
+        QStringLiteral("Lendo configuração Discadores..."),
+        "Modo TCPIP Ativado",
+        "Iniciado Arvalis v4.35.0.29",
+        "thread terminada!",
+        "Finalizando Arvalis v4.35.0.29",
+    };
+    int anterior = -1;
+    for (const QString& texto : ordem) {
+        const int i = Indice(linhas, texto);
+        EXPECT_GT(i, anterior) << texto.toStdString();
+        anterior = i;
+    }
+    EXPECT_TRUE(QFile::exists(pasta.Arquivo("wwwroot")));
+    // -debug in lower case selects the debug runner, which echoes the log to stderr.
+    EXPECT_TRUE(servico.Stderr().contains("Iniciado Arvalis v4.35.0.29"));
+}
+
+TEST(ProcessoServico, DebugComoSegundoArgumentoNaoEhModoDepuracao) {
+    TPastaTeste pasta;
+    TProcessoServico servico(pasta, {"x", "-DEBUG"});
+    ASSERT_TRUE(servico.Iniciar());
+    ASSERT_TRUE(servico.EsperarLog("Iniciado Arvalis"));
+    EXPECT_EQ(servico.Terminar(), 0);
+    EXPECT_FALSE(servico.Stderr().contains("Iniciado"));
+}
+
+TEST(ProcessoServico, ArquivoDeLogInutilizavelFalhaNoInicio) {
+    TPastaTeste pasta;
+    // A folder in place of the log file cannot be opened for appending, whoever runs the test.
+    QDir(pasta.Caminho()).mkdir("LOGSERVER.txt");
+    TProcessoServico servico(pasta);
+    ASSERT_TRUE(servico.Iniciar());
+    ASSERT_TRUE(servico.Processo().waitForFinished(30000));
+    EXPECT_NE(servico.Processo().exitCode(), 0);
+    EXPECT_TRUE(servico.Stderr().contains("LOGSERVER.txt"));
+}
+
+}  // namespace
