@@ -10,7 +10,7 @@
 // Broken lines are ignored; of duplicate keys the first one counts. Not thread-safe on its own: two
 // writers to one file must be serialised by their owner.
 class TArquivoIni {
-public:
+  public:
     // "caminho" is the full path of the file; it need not exist.
     explicit TArquivoIni(QString caminho);
 
@@ -23,7 +23,7 @@ public:
     QList<QPair<QString, QString>> Valores(const QString& secao) const;
     void ApagarSecao(const QString& secao);
 
-private:
+  private:
     QStringList LerLinhas() const;
     void GravarLinhas(const QStringList& linhas) const;
 

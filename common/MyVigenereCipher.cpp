@@ -24,8 +24,12 @@ Saida Transformar(const Entrada& entrada, const QString& chave, int sinal, Codig
     return saida;
 }
 
-int CodigoChar(QChar c) { return c.unicode(); }
-int CodigoByte(char b) { return static_cast<unsigned char>(b); }
+int CodigoChar(QChar c) {
+    return c.unicode();
+}
+int CodigoByte(char b) {
+    return static_cast<unsigned char>(b);
+}
 
 }  // namespace
 

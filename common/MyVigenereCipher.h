@@ -8,7 +8,7 @@
 // the clear one and is stored as it is. The static operations are pure, so concurrent callers never see
 // each other's values; the object form keeps the last pair for callers that want the component's fields.
 class TMyVigenereCipher {
-public:
+  public:
     explicit TMyVigenereCipher(QString chave) : m_chave(std::move(chave)) {}
 
     static QString Cifrar(const QString& texto, const QString& chave);
@@ -17,11 +17,13 @@ public:
     static QByteArray DecifrarBytes(const QByteArray& bytes, const QString& chave);
 
     // The component's wrappers: each returns the transformation of its own argument.
-    QString CodificarString(const QString& pstDescodificada) const { return Cifrar(pstDescodificada, m_chave); }
+    QString CodificarString(const QString& pstDescodificada) const {
+        return Cifrar(pstDescodificada, m_chave);
+    }
     QString DecodificarString(const QString& pstCodificada) const { return Decifrar(pstCodificada, m_chave); }
 
     const QString& Chave() const { return m_chave; }
 
-private:
+  private:
     const QString m_chave;
 };

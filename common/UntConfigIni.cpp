@@ -61,9 +61,10 @@ void TConfigIni::Gravar(const QString& texto, bool comDataHora) {
         ~Liberador() { flag.clear(std::memory_order_release); }
     } liberador{m_bloquear};
 
-    const QString linha = comDataHora
-        ? QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss:zzz")) + ' ' + texto
-        : texto;
+    const QString linha =
+        comDataHora
+            ? QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss:zzz")) + ' ' + texto
+            : texto;
     if (m_ecoStderr) {
         std::fprintf(stderr, "%s\n", linha.toLocal8Bit().constData());
     }
@@ -72,11 +73,13 @@ void TConfigIni::Gravar(const QString& texto, bool comDataHora) {
     }
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        throw ErroEntradaSaida(("Não foi possível abrir o log " + caminho + ": " + arquivo.errorString()).toStdString());
+        throw ErroEntradaSaida(
+            ("Não foi possível abrir o log " + caminho + ": " + arquivo.errorString()).toStdString());
     }
     const QByteArray bytes = Cp1252::Codificar(linha) + "\r\n";
     if (arquivo.write(bytes) != bytes.size() || !arquivo.flush()) {
-        throw ErroEntradaSaida(("Não foi possível gravar o log " + caminho + ": " + arquivo.errorString()).toStdString());
+        throw ErroEntradaSaida(
+            ("Não foi possível gravar o log " + caminho + ": " + arquivo.errorString()).toStdString());
     }
 }
 

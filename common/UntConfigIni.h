@@ -19,10 +19,10 @@
 //   log.SetTipoArquivoLog(1);
 //   log.GravarLog("Iniciando ...");
 class TConfigIni {
-public:
+  public:
     // Raised by GravarLog / GravarLogSemDataHora when the log file cannot be opened or written.
     class ErroEntradaSaida : public std::runtime_error {
-    public:
+      public:
         using std::runtime_error::runtime_error;
     };
 
@@ -55,7 +55,7 @@ public:
     bool TentarBloquear() { return !m_bloquear.test_and_set(std::memory_order_acquire); }
     void Liberar() { m_bloquear.clear(std::memory_order_release); }
 
-private:
+  private:
     void Gravar(const QString& texto, bool comDataHora);
 
     QString m_caminho;

@@ -31,7 +31,7 @@ struct IdiomaLocal {
 };
 
 constexpr IdiomaLocal kIdiomas[] = {
-    {QLocale::Portuguese, QLocale::Brazil, "0416"},   {QLocale::Portuguese, QLocale::Portugal, "0816"},
+    {QLocale::Portuguese, QLocale::Brazil, "0416"},    {QLocale::Portuguese, QLocale::Portugal, "0816"},
     {QLocale::English, QLocale::UnitedStates, "0409"}, {QLocale::English, QLocale::UnitedKingdom, "0809"},
     {QLocale::Spanish, QLocale::Spain, "0C0A"},        {QLocale::Spanish, QLocale::Mexico, "080A"},
     {QLocale::German, QLocale::Germany, "0407"},       {QLocale::French, QLocale::France, "040C"},

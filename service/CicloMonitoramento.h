@@ -6,7 +6,7 @@ class TConfigIni;
 // once per sensor, then the module, recording, the four notification steps, the dialer step and the
 // page. The service object implements it; tests give the worker a cycle of their own.
 class ICicloMonitoramento {
-public:
+  public:
     virtual ~ICicloMonitoramento() = default;
 
     virtual int QuantidadeSensores() = 0;  // tinQtdeSensor

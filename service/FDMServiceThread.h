@@ -15,9 +15,10 @@ class ICicloMonitoramento;
 // A stop request ends the waiting at once and a running cycle after its last step; the thread then
 // logs "thread terminada!". Owned by the service object, which calls PedirTermino and wait().
 class TNTServiceThread : public QThread {
-public:
+  public:
     // "ciclo" must outlive the thread.
-    explicit TNTServiceThread(ICicloMonitoramento& ciclo, std::chrono::milliseconds pausa = std::chrono::milliseconds(2000));
+    explicit TNTServiceThread(ICicloMonitoramento& ciclo,
+                              std::chrono::milliseconds pausa = std::chrono::milliseconds(2000));
     TNTServiceThread(const TNTServiceThread&) = delete;
     TNTServiceThread& operator=(const TNTServiceThread&) = delete;
     ~TNTServiceThread() override;
@@ -25,10 +26,10 @@ public:
     void PedirTermino();
     bool TerminoPedido() const;
 
-protected:
+  protected:
     void run() override;
 
-private:
+  private:
     void ExecutarCiclo(QString& passo);
     bool Pausar();  // false when the end was requested
     void Registrar(const QString& linha);

@@ -110,7 +110,8 @@ void TFRMServMonitor::ServiceStop() {
             fThreadExp.reset();
         }
     } catch (const std::exception& e) {
-        ttyConfigIni->GravarLog("[STOP - Erro ao tentar parar o serviço]: " + ManipuladorExcecao::MensagemDe(e));
+        ttyConfigIni->GravarLog("[STOP - Erro ao tentar parar o serviço]: " +
+                                ManipuladorExcecao::MensagemDe(e));
     }
 }
 

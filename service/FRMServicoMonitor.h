@@ -21,7 +21,7 @@ class TNTServiceThread;
 // Created and destroyed on the main thread; the cycle operations run on the worker thread.
 class TFRMServMonitor : public QObject, public ICicloMonitoramento {
     Q_OBJECT
-public:
+  public:
     explicit TFRMServMonitor(QObject* parent = nullptr);
     ~TFRMServMonitor() override;
     TFRMServMonitor(const TFRMServMonitor&) = delete;
@@ -67,7 +67,7 @@ public:
     static constexpr int TimeOutConexao = 200;
     static constexpr int TimeOutLeitura = 1000;
 
-private:
+  private:
     void ExecutarPassosCriacao();
     void CriarPastaTrabalho();
     void STLLimparMemoriaTimer();

@@ -6,7 +6,7 @@
 // (DECIMALSEPARATOR, SHORTDATEFORMAT, HORAMINUTOPADRAO, ...) and writes from the remote interface.
 // Implementations are safe to call from any thread; each read sees a whole value.
 class IArmazemChaves {
-public:
+  public:
     virtual ~IArmazemChaves() = default;
     // The stored value, or the empty text when the key has no row.
     virtual QString LerArquivoConfiguracaoStringBD(const QString& chave) = 0;

@@ -7,7 +7,7 @@
 // The delivery subsystem as the alert rules see it: the e-mail queue with its job flags, and the SMS
 // sender. Implementations are safe to call from the worker thread.
 class IFilaEmail {
-public:
+  public:
     virtual ~IFilaEmail() = default;
     virtual void Enfileirar(const TMailData& mail) = 0;
     virtual void IniciarEnvioEmail() = 0;
@@ -16,7 +16,7 @@ public:
 };
 
 class IEnviadorSms {
-public:
+  public:
     virtual ~IEnviadorSms() = default;
     // Sends one SMS through the configured provider; provider errors of codes "1" and "2" are raised.
     virtual void EnviarSms(const QString& pstUrl, const QString& pstUsuario, const QString& pstSenha,

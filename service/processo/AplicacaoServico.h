@@ -12,7 +12,7 @@ class QSocketNotifier;
 // into calls on the main thread through a self-pipe. Lives on the main thread; one per process.
 class TAplicacaoServico : public QCoreApplication {
     Q_OBJECT
-public:
+  public:
     TAplicacaoServico(int& argc, char** argv);
     ~TAplicacaoServico() override;
 
@@ -22,7 +22,7 @@ public:
     void AoTerminar(std::function<void()> f) { m_aoTerminar = std::move(f); }
     void AoContinuar(std::function<void()> f) { m_aoContinuar = std::move(f); }
 
-private:
+  private:
     void LerSinal();
 
     std::array<int, 2> m_pipe{-1, -1};

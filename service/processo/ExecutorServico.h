@@ -7,12 +7,12 @@ class TAplicacaoServico;
 // ServiceStart, then the main event loop until SIGTERM/SIGINT, which run ServiceStop and ServiceDestroy.
 // SIGCONT is ServiceContinue. Returns the process exit status.
 class TExecutorServico {
-public:
+  public:
     // "aplicacao" must outlive the executor.
     TExecutorServico(TAplicacaoServico& aplicacao, bool debugMode);
     int Executar();
 
-private:
+  private:
     TAplicacaoServico& m_aplicacao;
     const bool m_debugMode;
 };

@@ -72,7 +72,8 @@ Resultado Desinstalar() {
     const QString caminho = CaminhoUnidade();
     QFile arquivo(caminho);
     if (!arquivo.exists()) {
-        return {1, "O serviço " + QLatin1String(UntConst::kNomeServico) + " não está instalado; nada foi alterado."};
+        return {1, "O serviço " + QLatin1String(UntConst::kNomeServico) +
+                       " não está instalado; nada foi alterado."};
     }
     if (!arquivo.open(QIODevice::ReadOnly) || !arquivo.readLine().startsWith(kMarca)) {
         return {1, "A unidade " + caminho + " não foi escrita por este programa; nada foi removido."};

@@ -7,7 +7,7 @@
 
 // A throwaway program folder for one test, removed with the object.
 class TPastaTeste {
-public:
+  public:
     TPastaTeste();
     QString Caminho() const;  // with trailing "/"
     QString Arquivo(const QString& nome) const { return Caminho() + nome; }
@@ -16,7 +16,7 @@ public:
     QStringList LerLinhas(const QString& nome) const;
     void Gravar(const QString& nome, const QByteArray& bytes) const;
 
-private:
+  private:
     QTemporaryDir m_dir;
 };
 

@@ -9,7 +9,7 @@
 
 // ArvalisServico as a real child process in a test folder (ARVALIS_PASTA), stopped with SIGTERM.
 class TProcessoServico {
-public:
+  public:
     explicit TProcessoServico(const TPastaTeste& pasta, QStringList argumentos = {QStringLiteral("-DEBUG")});
     ~TProcessoServico();
 
@@ -22,7 +22,7 @@ public:
     QString Stderr();
     QProcess& Processo() { return m_processo; }
 
-private:
+  private:
     const TPastaTeste& m_pasta;
     QStringList m_argumentos;
     QProcess m_processo;

@@ -11,7 +11,7 @@
 namespace {
 
 class ConfigIniTeste : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         log.SetarCaminhoArquivo(pasta.Caminho());
         log.SetTipoArquivoLog(1);
@@ -46,7 +46,8 @@ TEST_F(ConfigIniTeste, EscritoresConcorrentesProduzemLinhasInteiras) {
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([this, t] {
             for (int i = 0; i < kLinhas; ++i) {
-                log.GravarLog(QStringLiteral("thread %1 linha %2 ").arg(t).arg(i) + QString(80, QChar('x' + t % 3)));
+                log.GravarLog(QStringLiteral("thread %1 linha %2 ").arg(t).arg(i) +
+                              QString(80, QChar('x' + t % 3)));
             }
         });
     }

@@ -24,12 +24,8 @@ struct CasoSeparar {
 
 TEST(SepararTexto, Casos) {
     const CasoSeparar casos[] = {
-        {"a\r\n\r\nb", "\r\n", {"a", "", "b"}},
-        {"a\r\n", "\r\n", {"a"}},
-        {"", "\r\n", {}},
-        {" a \r\n b ", "\r\n", {"a", "b"}},
-        {"a,", ",", {"a,"}},
-        {"x", "\r\n", {"x"}},
+        {"a\r\n\r\nb", "\r\n", {"a", "", "b"}}, {"a\r\n", "\r\n", {"a"}}, {"", "\r\n", {}},
+        {" a \r\n b ", "\r\n", {"a", "b"}},     {"a,", ",", {"a,"}},      {"x", "\r\n", {"x"}},
     };
     for (const auto& c : casos) {
         EXPECT_EQ(SepararTexto(c.texto, c.separador), c.esperado) << c.texto;

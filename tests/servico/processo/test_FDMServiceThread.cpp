@@ -15,7 +15,7 @@ namespace {
 
 // A cycle that records its steps, can fail in the recording step and can be held inside a step.
 class CicloTeste : public ICicloMonitoramento {
-public:
+  public:
     explicit CicloTeste(const TPastaTeste& pasta) {
         log.SetarCaminhoArquivo(pasta.Caminho());
         log.SetTipoArquivoLog(1);
@@ -51,7 +51,7 @@ public:
 };
 
 class ThreadTeste : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { EstadoProcesso::LeituraAtiva = true; }
     void TearDown() override { EstadoProcesso::LeituraAtiva = false; }
     TPastaTeste pasta;
@@ -92,8 +92,8 @@ TEST_F(ThreadTeste, ErroNumPassoRegistraFechaConexaoEPulaORestante) {
     ASSERT_TRUE(thread.wait(10000));
     EXPECT_EQ(ciclo.emails, 0);
     const QStringList linhas = pasta.LerLinhas("LOGSERVER.txt");
-    EXPECT_TRUE(linhas[0].endsWith(QStringLiteral(
-        "[ERRO no Execute]: Metodo: MonitorarGravarTempUmidBanco valor inválido")));
+    EXPECT_TRUE(linhas[0].endsWith(
+        QStringLiteral("[ERRO no Execute]: Metodo: MonitorarGravarTempUmidBanco valor inválido")));
 }
 
 TEST_F(ThreadTeste, LeituraDesligadaNaoExecutaPassos) {

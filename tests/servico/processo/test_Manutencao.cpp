@@ -9,7 +9,8 @@ TEST(Manutencao, TempoRodando) {
     const QDateTime inicio(QDate(2026, 1, 1), QTime(10, 0, 0));
     EXPECT_EQ(Manutencao::LinhaTempoRodando(inicio, inicio.addSecs(86400 + 2 * 3600 + 3 * 60 + 4)),
               "Programa rodando: 1 Dias, 2 Horas, 3 Minutos, 4 Segundos");
-    EXPECT_EQ(Manutencao::LinhaTempoRodando(inicio, inicio), "Programa rodando: 0 Dias, 0 Horas, 0 Minutos, 0 Segundos");
+    EXPECT_EQ(Manutencao::LinhaTempoRodando(inicio, inicio),
+              "Programa rodando: 0 Dias, 0 Horas, 0 Minutos, 0 Segundos");
     EXPECT_EQ(Manutencao::LinhaTempoRodando(inicio, inicio.addSecs(-1)), "Programa rodando: ERROR");
 }
 
