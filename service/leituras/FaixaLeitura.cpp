@@ -1,0 +1,59 @@
+#include "FaixaLeitura.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include <QLocale>
+
+#include "UntConst.h"
+
+namespace FaixaLeitura {
+
+bool EhSentinela(const QString& valor) {
+    return valor == QLatin1String(UntConst::kValorSemLeitura) ||
+           valor == QLatin1String(UntConst::kValorSemSensor) ||
+           valor == QLatin1String(UntConst::kValorNaoMonitorado);
+}
+
+double ValorNumerico(const QString& valor) {
+    QLocale local;
+    local.setNumberOptions(QLocale::RejectGroupSeparator | QLocale::OmitGroupSeparator);
+    bool ok = false;
+    const double numero = local.toDouble(valor.trimmed(), &ok);
+    if (!ok || !std::isfinite(numero)) {
+        throw std::runtime_error(
+            QStringLiteral("Valor de leitura inválido: \"%1\" não é um número").arg(valor).toStdString());
+    }
+    return numero;
+}
+
+bool FaixaSimples(double valor, double minimo, double maximo) {
+    return valor >= maximo || valor <= minimo;
+}
+
+bool FaixaAmpliada(double valor, double minimoInferior, double maximoSuperior) {
+    return valor >= maximoSuperior || valor <= minimoInferior;
+}
+
+void AtualizarFlags(TLinhaLeitura& linha, bool alertarUmidade) {
+    linha.ForaFaixa = QStringLiteral("N");
+    linha.ForaFaixaUmidade = QStringLiteral("N");
+    if (!EhSentinela(linha.Temperatura) &&
+        FaixaAmpliada(ValorNumerico(linha.Temperatura), linha.TemperaturaMinimaInferior,
+                      linha.TemperaturaMaximaSuperior)) {
+        linha.ForaFaixa = QStringLiteral("S");
+    }
+    if (alertarUmidade && !EhSentinela(linha.Umidade) &&
+        FaixaAmpliada(ValorNumerico(linha.Umidade), linha.UmidadeMinimaInferior,
+                      linha.UmidadeMaximaSuperior)) {
+        linha.ForaFaixaUmidade = QStringLiteral("S");
+    }
+}
+
+QString TextoNumero(double valor) {
+    QLocale local;
+    local.setNumberOptions(QLocale::OmitGroupSeparator);
+    return local.toString(valor, 'g', 15);
+}
+
+}  // namespace FaixaLeitura

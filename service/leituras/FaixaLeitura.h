@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+#include "LinhaLeitura.h"
+
+// Range tests of a reading and the conversions around them. Pure functions, safe on any thread.
+//
+// Reading texts are numbers written with the process's decimal separator (QLocale().decimalPoint())
+// or one of the sentinels of UntConst; a sentinel is never converted nor tested.
+//
+//   if (!FaixaLeitura::EhSentinela(l.Temperatura) &&
+//       FaixaLeitura::FaixaSimples(FaixaLeitura::ValorNumerico(l.Temperatura), l.TemperaturaMinima,
+//                                  l.TemperaturaMaxima)) { ... }
+namespace FaixaLeitura {
+
+// The margin that widens the limits for the dialer test (same for temperature and humidity).
+inline constexpr double MARGEM_FAIXA = 0.1;
+
+// True for "999999", "999997" and "999996".
+bool EhSentinela(const QString& valor);
+
+// The number a reading text denotes, read with the process's decimal separator (blanks around it and a
+// leading sign allowed, no thousands separators). Raises std::runtime_error for anything else.
+double ValorNumerico(const QString& valor);
+
+// Out of range for the e-mail and SMS alerts: the limits themselves are out of range.
+bool FaixaSimples(double valor, double minimo, double maximo);
+
+// Out of range for the dialer: against the limits already widened (minimum - 0.1, maximum + 0.1).
+bool FaixaAmpliada(double valor, double minimoInferior, double maximoSuperior);
+
+// Sets ForaFaixa and ForaFaixaUmidade of one row from the widened test: both "N" first, then "S" for a
+// value that is not a sentinel and out of range; the humidity only when "alertarUmidade". Raises like
+// ValorNumerico for a value that is not a number, leaving the flags set so far.
+void AtualizarFlags(TLinhaLeitura& linha, bool alertarUmidade);
+
+// A number as the log writes it: the process's decimal separator, no grouping, up to 15 significant
+// digits ("17,9" in pt_BR for 18 - 0.1).
+QString TextoNumero(double valor);
+
+}  // namespace FaixaLeitura
