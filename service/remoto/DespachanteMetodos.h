@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+
+#include <QJsonValue>
+#include <QString>
+
+#include "UntServerMethods.h"
+
+class TConfigIni;
+class TVinculoServico;
+
+// The answer to one call: a JSON result, or a JSON-RPC error.
+struct TRespostaMetodo {
+    bool ok = false;
+    QJsonValue resultado;
+    int codigoErro = 0;
+    QString mensagem;
+};
+
+// Turns a call ("TServerMethods.<name>" with positional JSON params) into a call of the connection's
+// TServerMethods, which it creates at the first call and destroys with itself. Unknown names and wrong
+// arguments become JSON-RPC errors. One per connection, used on that connection's thread.
+class TDespachanteMetodos {
+  public:
+    // "vinculo" and "log" must outlive the object.
+    TDespachanteMetodos(TVinculoServico& vinculo, TConfigIni& log, TTemposMetodos tempos);
+    ~TDespachanteMetodos();
+    TDespachanteMetodos(const TDespachanteMetodos&) = delete;
+    TDespachanteMetodos& operator=(const TDespachanteMetodos&) = delete;
+
+    TRespostaMetodo Executar(const QString& metodo, const QJsonValue& params);
+    bool MetodosCriados() const { return m_metodos != nullptr; }
+
+  private:
+    TVinculoServico& m_vinculo;
+    TConfigIni& m_log;
+    TTemposMetodos m_tempos;
+    std::unique_ptr<TServerMethods> m_metodos;
+};

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+
+#include <QList>
+#include <QPair>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+#include "Destinatarios.h"
+#include "LinhaLeitura.h"
+#include "ParametrosServico.h"
+#include "RegistroSensor.h"
+
+// Colour and text of the dialer status; both empty before the first dialer check.
+struct TStatusDiscador {
+    QString cor;
+    QString texto;
+};
+
+// One input (1 or 2) of the remote alarm module as the module link reports it.
+struct TEntradaModuloRemoto {
+    QString cor;           // colour name for the input ("clBlue", "clRed", ...)
+    QString estado;        // "0" at rest, anything else activated
+    QString textoRepouso;  // " - Repouso" while located, else empty
+    QString textoStatus;   // " - Não Localizado" while not located, else empty
+};
+
+// Raised by InserirSensor to name the column whose value the store could not take.
+class ErroCampoSensor : public std::runtime_error {
+  public:
+    ErroCampoSensor(QString campo, QVariant valor, const std::string& mensagem)
+        : std::runtime_error(mensagem), campo(std::move(campo)), valor(std::move(valor)) {}
+    QString campo;
+    QVariant valor;
+};
+
+// Everything the remote methods need from the service object. The service object implements it; the
+// remote interface holds it through TVinculoServico and calls it from its connection threads, several
+// at once. So every operation must be safe to call from any thread: each shared table (configuration,
+// sensors, e-mail and SMS recipients, SMS providers) is guarded by its own lock inside the
+// implementation, and the table operations hand out copies taken under that lock. Failures are raised
+// as exceptions (std::exception); the remote method logs them and answers 401, "401" or no table.
+class IServicoRemoto {
+  public:
+    virtual ~IServicoRemoto() = default;
+
+    // --- configuration key store (CONFIGSISTEMA) and its cipher
+    virtual QString LerArquivoConfiguracaoStringBD(const QString& chave) = 0;  // "" when absent
+    virtual void GravarArquivoConfiguracaoStringBD(const QString& chave, const QString& valor) = 0;
+    virtual QString ChaveCifra() = 0;  // key of the configuration-value cipher
+
+    // --- the shared tables, as loaded at the last configuration load (ordered as the service holds them)
+    virtual QList<QPair<QString, QString>> TabelaConfiguracao() = 0;  // DSCHAVE, CDVALOR
+    virtual QList<TRegistroSensor> ListaSensores() = 0;
+    virtual QList<TContaEmail> ListaEmail() = 0;
+    virtual QList<TContaSms> ListaSms() = 0;
+    virtual QList<TProvedorSms> ListaProvedoresSms() = 0;
+    virtual TParametrosServico Parametros() = 0;
+
+    // --- store operations on the configuration database
+    virtual void ApagarSessaoEmail() = 0;  // delete from LISTAEMAIL
+    virtual void ApagarSessaoSms() = 0;    // delete from LISTASMS
+    virtual void GravarConfEmailConta(const QString& conta, const QString& para) = 0;
+    virtual void GravarConfSmsConta(const QString& conta, const QString& numero, int nrDDD) = 0;
+    virtual void ApagarSessaoSensorDB() = 0;  // DELETE FROM SENSOR
+    // One row of SENSOR: (column, value) in table order; values are typed (int, double, text) or null.
+    virtual void InserirSensor(const QList<QPair<QString, QVariant>>& campos) = 0;
+    virtual void RefreshConfiguracao() = 0;
+
+    // --- readings: the grid busy flag GradeOcupada and the grid table teGridTemp
+    virtual bool TentarOcuparGrade() = 0;  // indivisible test-and-set; true when this caller took it
+    virtual void LiberarGrade() = 0;
+    virtual QList<TLinhaGrade> LinhasGrade() = 0;  // called only while holding the flag
+    // TemperaturaMostrar of the sensor's row of TeTemperatura; nullopt when there is no such row.
+    virtual std::optional<QString> TemperaturaMostrar(int sensor) = 0;
+
+    // --- device status
+    virtual TStatusDiscador StatusDiscador() = 0;
+    virtual TEntradaModuloRemoto EntradaModuloRemoto(int entrada) = 0;
+    virtual QString SaldoSms() = 0;  // the last known balance text; "-1" or empty when none is known
+
+    // --- requests to the main thread; both block until it has answered (200 or 401)
+    virtual int ProcurarDispositivo(const QString& tipo, const QString& ip, const QString& porta,
+                                    const QString& tempoLimite) = 0;  // request 1028
+    virtual int AtualizarHorario() = 0;                               // request 1031
+
+    // --- delivery tests
+    virtual void EnviarEmailTeste(const QString& de, const QString& para, const QString& host,
+                                  const QString& porta, const QString& autenticacao, const QString& usuario,
+                                  const QString& senha, const QString& modoSsl, const QString& tipoServidor,
+                                  const QString& mensagem) = 0;
+    virtual void EnviarSmsTeste(const QString& url, const QString& usuario, const QString& senha,
+                                const QString& numero, const QString& mensagem) = 0;
+
+    // --- events and the readings database
+    virtual void GravarLogEventoDB(int tipo, const QString& termometro, const QString& texto,
+                                   const QString& para) = 0;
+    // An open connection to Termometro.gdb usable on the calling thread.
+    virtual QSqlDatabase ConexaoLeituras() = 0;
+};

@@ -1,0 +1,112 @@
+#include "RegrasMetodos.h"
+
+#include <QLocale>
+
+#include "IServicoRemoto.h"
+#include "UntControleVersao.h"
+
+namespace RegrasMetodos {
+
+QStringList SegmentosMensagem(const QString& texto) {
+    const qsizetype tamanho = texto.trimmed().size();
+    if (tamanho == 0) {
+        return {texto};
+    }
+    QStringList linhas;
+    QString segmento;
+    for (qsizetype i = 0; i < tamanho; ++i) {
+        if (texto.at(i) == u'#') {
+            linhas.append(segmento);
+            segmento.clear();
+        } else {
+            segmento.append(texto.at(i));
+        }
+    }
+    return linhas;
+}
+
+QString StatusModuloRemoto(bool monitorando, const QString& nomeEntrada,
+                           const TEntradaModuloRemoto& entrada) {
+    if (!monitorando) {
+        return QStringLiteral("-1");
+    }
+    const QString situacao = entrada.estado == QLatin1String("0")
+                                 ? entrada.textoRepouso + entrada.textoStatus
+                                 : QStringLiteral(" - ") + QStringLiteral("Acionando") + entrada.textoStatus;
+    return entrada.cor + QStringLiteral("||") + nomeEntrada + situacao;
+}
+
+QChar SeparadorDecimalServico() {
+    return UntControleVersao::LerInfoLocal(1) == QLatin1String("0416") ? u',' : u'.';
+}
+
+QString NormalizarDecimal(const QString& texto, QChar separador) {
+    return UntControleVersao::TrocarSeparadorDecimal(separador, texto).trimmed();
+}
+
+std::optional<double> LerDecimal(const QString& normalizado, QChar separador) {
+    QLocale local = separador == u',' ? QLocale(QLocale::Portuguese, QLocale::Brazil) : QLocale::c();
+    local.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double valor = local.toDouble(normalizado, &ok);
+    return ok ? std::optional<double>(valor) : std::nullopt;
+}
+
+QList<TColunaRemota> ColunasGrade() {
+    const auto texto = [](const char* nome, int tamanho) {
+        return TColunaRemota{QString::fromLatin1(nome), TipoColuna::Texto, tamanho, false};
+    };
+    const auto real = [](const char* nome) {
+        return TColunaRemota{QString::fromLatin1(nome), TipoColuna::Real, 0, false};
+    };
+    return {texto("Termometro", 2),       texto("Temperatura", 15),    texto("TemperaturaMostrar", 15),
+            texto("Umidade", 15),         texto("UmidadeMostrar", 15), texto("ForaFaixa", 1),
+            texto("ForaFaixaUmidade", 1), texto("NomeSensor", 20),     real("TemperaturaMinima"),
+            real("TemperaturaMaxima"),    real("UmidadeMinima"),       real("UmidadeMaxima")};
+}
+
+QList<TColunaRemota> ColunasMensagem(int tamanho) {
+    return {{QStringLiteral("DSMENSAGEM"), TipoColuna::Texto, tamanho, false}};
+}
+
+QList<TColunaRemota> ColunasConfiguracao() {
+    return {{QStringLiteral("DSCHAVE"), TipoColuna::Texto, 200, true},
+            {QStringLiteral("CDVALOR"), TipoColuna::Texto, 32000, false}};
+}
+
+QList<TColunaRemota> ColunasSensor() {
+    const auto decimal = [](const char* nome) {
+        return TColunaRemota{QString::fromLatin1(nome), TipoColuna::Decimal, 15, false};
+    };
+    return {{QStringLiteral("SENSOR"), TipoColuna::Inteiro, 0, true},
+            {QStringLiteral("NOMESENSOR"), TipoColuna::Texto, 255, false},
+            decimal("TEMPERATURAMINIMA"),
+            decimal("TEMPERATURAMAXIMA"),
+            decimal("UMIDADEMINIMA"),
+            decimal("UMIDADEMAXIMA"),
+            {QStringLiteral("IP"), TipoColuna::Texto, 255, false},
+            {QStringLiteral("PORTA"), TipoColuna::Inteiro, 0, false},
+            {QStringLiteral("TESTAR"), TipoColuna::Texto, 255, false},
+            {QStringLiteral("RESULTADO"), TipoColuna::Texto, 255, false},
+            {QStringLiteral("STATUS"), TipoColuna::Texto, 1, false}};
+}
+
+QList<TColunaRemota> ColunasEmail() {
+    return {{QStringLiteral("NomeConta"), TipoColuna::Texto, 30, true},
+            {QStringLiteral("dsPara"), TipoColuna::Texto, 50, true}};
+}
+
+QList<TColunaRemota> ColunasSms() {
+    return {{QStringLiteral("NomeConta"), TipoColuna::Texto, 30, false},
+            {QStringLiteral("Telefone1"), TipoColuna::Texto, 50, false},
+            {QStringLiteral("nrDDD"), TipoColuna::Inteiro, 0, false}};
+}
+
+QList<TColunaRemota> ColunasProvedorSms() {
+    return {{QStringLiteral("CdProvedor"), TipoColuna::Inteiro, 0, false},
+            {QStringLiteral("NmProvedor"), TipoColuna::Texto, 50, false},
+            {QStringLiteral("dsUrlProvedor"), TipoColuna::Texto, 2000, false},
+            {QStringLiteral("dsUrlConsultaSaldo"), TipoColuna::Texto, 2000, false}};
+}
+
+}  // namespace RegrasMetodos

@@ -1,0 +1,207 @@
+#include "RelatorioTempUmid.h"
+
+#include <mutex>
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "IServicoRemoto.h"
+#include "ManipuladorExcecao.h"
+#include "UntConfigIni.h"
+#include "VinculoServico.h"
+
+namespace {
+
+std::mutex g_travaRelatorio;  // one report at a time, process-wide
+
+class ErroAbortado : public std::runtime_error {
+  public:
+    ErroAbortado() : std::runtime_error("Operation aborted") {}
+};
+
+const TRegistroSensor* ProcurarSensor(const QList<TRegistroSensor>& sensores, const QVariant& valor) {
+    const QString texto = valor.toString().trimmed();
+    for (const TRegistroSensor& s : sensores) {
+        if (QString::number(s.Sensor) == texto) {
+            return &s;
+        }
+    }
+    return nullptr;
+}
+
+QVariant Numero(const QVariant& v) {
+    return v.isNull() ? QVariant() : QVariant(v.toDouble());
+}
+
+QVariantList Linha(const QSqlRecord& registro, const QList<TRegistroSensor>& sensores) {
+    const TRegistroSensor* sensor = ProcurarSensor(sensores, registro.value(1));
+    QVariantList linha;
+    for (const TColunaRemota& c : TRelatorioTempUmid::Colunas()) {
+        const QVariant v = registro.value(c.nome);
+        if (c.nome == QLatin1String("TERMOMETRO")) {
+            const TRegistroSensor* s = ProcurarSensor(sensores, v);
+            linha.append(s ? (QString::number(s->Sensor) + " - " + s->NomeSensor).trimmed() : v.toString());
+        } else if (c.nome == QLatin1String("DTGRAVACAO")) {
+            QDateTime dt = v.toDateTime();
+            dt.setTime(QTime(dt.time().hour(), dt.time().minute(), dt.time().second()));
+            linha.append(dt);
+        } else if (c.nome == QLatin1String("TEMPMIN")) {
+            linha.append(sensor ? sensor->TemperaturaMinima : 0.0);
+        } else if (c.nome == QLatin1String("TEMPMAX")) {
+            linha.append(sensor ? sensor->TemperaturaMaxima : 0.0);
+        } else if (c.nome == QLatin1String("UMIDMIN")) {
+            linha.append(sensor ? sensor->UmidadeMinima : 0.0);
+        } else if (c.nome == QLatin1String("UMIDMAX")) {
+            linha.append(sensor ? sensor->UmidadeMaxima : 0.0);
+        } else if (c.tipo == TipoColuna::Real) {
+            linha.append(Numero(v));
+        } else {
+            linha.append(v.isNull() ? QVariant() : QVariant(v.toString()));
+        }
+    }
+    return linha;
+}
+
+}  // namespace
+
+QList<TColunaRemota> TRelatorioTempUmid::Colunas() {
+    const auto real = [](const char* nome) {
+        return TColunaRemota{QString::fromLatin1(nome), TipoColuna::Real, 0, false};
+    };
+    return {{QStringLiteral("DTGRAVACAO"), TipoColuna::DataHora, 0, false},
+            {QStringLiteral("TERMOMETRO"), TipoColuna::Texto, 25, false},
+            real("VALOR"),
+            real("VALOR1"),
+            {QStringLiteral("DSEVENTO"), TipoColuna::Texto, 1000, false},
+            real("TEMPMIN"),
+            real("TEMPMAX"),
+            real("UMIDMIN"),
+            real("UMIDMAX")};
+}
+
+QString TRelatorioTempUmid::Instrucao(QChar tipoRel, QChar tipoLeitura) {
+    const QStringList limites = {QStringLiteral("' ' as dsEvento,"),
+                                 QStringLiteral("0 AS TEMPMIN, 0 AS TEMPMAX, 0 AS UMIDMIN, 0 AS UMIDMAX"),
+                                 QStringLiteral("FROM temperatura_umidade"),
+                                 QStringLiteral("WHERE TERMOMETRO = :Termometro")};
+    QStringList linhas;
+    if (tipoRel == u'E') {
+        linhas = {QStringLiteral("SELECT DTGRAVACAO DTGRAVACAO,0 AS TERMOMETRO, 0  as VALOR, 0 as VALOR1,"),
+                  QStringLiteral("E.dsevento,"),
+                  QStringLiteral("0 AS TEMPMIN, 0 AS TEMPMAX, 0 AS UMIDMIN, 0 AS UMIDMAX"),
+                  QStringLiteral("FROM EVENTO E"),
+                  QStringLiteral("WHERE E.tpEvento  in (1,2,3,4,5,6,7,8,9,10)"),
+                  QStringLiteral("AND E.dtgravacao between :dtIni and :dtFin"),
+                  QStringLiteral("ORDER BY DTGRAVACAO")};
+    } else if (tipoRel == u'R') {
+        linhas = QStringList{QStringLiteral(
+                     "SELECT DTGRAVACAO,TERMOMETRO,TEMPERATURA as VALOR,UMIDADE as VALOR1,")} +
+                 limites +
+                 QStringList{QStringLiteral("AND TEMPERATURA IS NOT NULL"),
+                             QStringLiteral("AND UMIDADE IS NOT NULL"),
+                             QStringLiteral("AND DTGRAVACAO between :dtIni and :dtFin"),
+                             QStringLiteral("ORDER BY DTGRAVACAO")};
+    } else {
+        const bool temperatura = tipoLeitura == u'T';
+        linhas =
+            QStringList{temperatura
+                            ? QStringLiteral("SELECT DTGRAVACAO,TERMOMETRO,TEMPERATURA as VALOR,0 as VALOR1,")
+                            : QStringLiteral("SELECT DTGRAVACAO,TERMOMETRO,UMIDADE as VALOR, 0 as VALOR1,")} +
+            limites +
+            QStringList{temperatura ? QStringLiteral("AND TEMPERATURA IS NOT NULL")
+                                    : QStringLiteral("AND UMIDADE IS NOT NULL"),
+                        QStringLiteral("AND DTGRAVACAO between :dtIni and :dtFin"),
+                        QStringLiteral("ORDER BY DTGRAVACAO")};
+    }
+    return linhas.join(QStringLiteral("\r\n"));
+}
+
+std::optional<QDate> TRelatorioTempUmid::LerData(const QString& texto) {
+    static const QRegularExpression forma(
+        QStringLiteral("^\\s*(\\d{1,2})[^\\d\\s](\\d{1,2})[^\\d\\s](\\d{4})\\s*$"));
+    const QRegularExpressionMatch m = forma.match(texto);
+    if (!m.hasMatch()) {
+        return std::nullopt;
+    }
+    const QDate data(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    return data.isValid() ? std::optional<QDate>(data) : std::nullopt;
+}
+
+void TRelatorioTempUmid::Log(const QString& linha) noexcept {
+    try {
+        m_log.GravarLog(linha);
+    } catch (...) {
+    }
+}
+
+void TRelatorioTempUmid::Verificar(const TArgumentosRelatorio& a) {
+    const auto falhar = [&](const QString& linha) {
+        Log(linha);
+        throw ErroAbortado();
+    };
+    const QString o = QStringLiteral(" do objecto GetRELATORIO_TEMP_UMID ");
+    const QString leituraInvalida = "Tipo de Leitura" + o + "invalido!";
+    if (a.pstSeparadorDecimal.isEmpty())
+        falhar("Separador Decima" + o + QStringLiteral("não informado!"));
+    if (a.pstParamFormatDate.isEmpty())
+        falhar("Shortdate" + o + QStringLiteral("não informado!"));
+    if (a.pstParamFormatTime.isEmpty())
+        falhar("FormatTime" + o + QStringLiteral("não informado!"));
+    if (a.pstSensor.isEmpty())
+        falhar("Nome do Sensor" + o + QStringLiteral("não selecionado!"));
+    if (a.pstTipoLeitura.isEmpty())
+        falhar(leituraInvalida);
+    if (!QStringLiteral("ETU").contains(a.pstTipoLeitura.at(0)))
+        falhar("Tipo de Leitura" + o + "so pode ser T ou U!");
+    if (a.pstTipoRel.isEmpty())
+        falhar(leituraInvalida);
+    if (!QStringLiteral("RGE").contains(a.pstTipoRel.at(0)))
+        falhar("Tipo de Relatorio" + o + "so pode ser R,G ou E!");
+    if (a.pstDtInicio.isEmpty())
+        falhar("Data Inicio" + o + "invalido!");
+    if (a.pstDtFinal.isEmpty())
+        falhar("Data Final" + o + "invalido!");
+}
+
+std::optional<TTabelaRemota> TRelatorioTempUmid::Executar(const TArgumentosRelatorio& a) {
+    std::scoped_lock vez(g_travaRelatorio);
+    QString fase = QStringLiteral("Inicio ");
+    try {
+        Verificar(a);
+        const QChar tipoRel = a.pstTipoRel.at(0);
+        const QString sql = Instrucao(tipoRel, a.pstTipoLeitura.at(0));
+        fase = "antes decoddate " + a.pstDtInicio;
+        const auto inicio = LerData(a.pstDtInicio);
+        const auto fim = LerData(a.pstDtFinal);
+        if (!inicio || !fim) {
+            throw std::runtime_error(
+                ("'" + (inicio ? a.pstDtFinal : a.pstDtInicio) + QStringLiteral("' não é uma data válida"))
+                    .toStdString());
+        }
+        TVinculoServico::TUso uso(m_vinculo);
+        IServicoRemoto& s = uso.Servico();
+        QSqlQuery consulta(s.ConexaoLeituras());
+        if (!consulta.prepare(sql)) {
+            throw std::runtime_error(consulta.lastError().text().toStdString());
+        }
+        if (tipoRel != u'E') {
+            consulta.bindValue(QStringLiteral(":Termometro"), a.pstSensor);
+        }
+        consulta.bindValue(QStringLiteral(":dtIni"), QDateTime(*inicio, QTime(0, 0, 0)));
+        consulta.bindValue(QStringLiteral(":dtFin"), QDateTime(*fim, QTime(23, 59, 59)));
+        if (!consulta.exec()) {
+            throw std::runtime_error(consulta.lastError().text().toStdString());
+        }
+        const QList<TRegistroSensor> sensores = s.ListaSensores();
+        TTabelaRemota teRel(Colunas());
+        while (consulta.next()) {
+            teRel.AdicionarLinha(Linha(consulta.record(), sensores));
+        }
+        return teRel;
+    } catch (const std::exception& e) {
+        Log("GetRELATORIO_TEMP_UMID " + fase + " " + ManipuladorExcecao::MensagemDe(e));
+    }
+    return std::nullopt;
+}

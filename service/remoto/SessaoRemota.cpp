@@ -1,0 +1,124 @@
+#include "SessaoRemota.h"
+
+#include <QJsonObject>
+
+#include "AcordoChave.h"
+#include "DespachanteMetodos.h"
+#include "ProtocoloRemoto.h"
+#include "QuadroRpc.h"
+#include "UntConfigIni.h"
+
+namespace P = ProtocoloRemoto;
+
+TSessaoRemota::TSessaoRemota(TParametrosSessao parametros, TDespachanteMetodos& despachante, TConfigIni& log)
+    : m_parametros(std::move(parametros)), m_despachante(despachante), m_log(log) {}
+
+QString TSessaoRemota::Endereco() const {
+    return m_parametros.endereco.toString();
+}
+
+void TSessaoRemota::Log(const QString& linha) noexcept {
+    try {
+        m_log.GravarLog(linha);
+    } catch (...) {
+    }
+}
+
+TSaidaSessao TSessaoRemota::Abrir() {
+    m_desafio = AcordoChave::NovoDesafio();
+    const bool comChave = !m_parametros.chave.isEmpty();
+    TSaidaSessao saida;
+    saida.dados = QuadroRpc::Notificacao(
+        QLatin1String(P::kMetodoOla), AcordoChave::ParametrosOla(m_parametros.versao, comChave, m_desafio));
+    if (!comChave) {
+        if (!AcordoChave::EhLoopback(m_parametros.endereco)) {
+            TSaidaSessao recusa =
+                Recusar(QJsonValue::Null, P::kErroNaoAutenticado, QLatin1String(P::kTextoNaoAutenticado),
+                        QStringLiteral("sem chave de acesso configurada só clientes locais são atendidos"));
+            saida.dados += recusa.dados;
+            saida.fechar = true;
+            return saida;
+        }
+        m_autenticado = true;
+    }
+    return saida;
+}
+
+TSaidaSessao TSessaoRemota::Recusar(const QJsonValue& id, int codigo, const QString& mensagem,
+                                    const QString& motivo) {
+    Log("Conexão remota recusada de " + Endereco() + ": " + motivo);
+    m_encerrada = true;
+    return {QuadroRpc::Erro(id, codigo, mensagem), true};
+}
+
+TSaidaSessao TSessaoRemota::ErroProtocolo(const QJsonValue& id, int codigo, const QString& mensagem) {
+    Log("Interface remota " + Endereco() + ": " + mensagem);
+    return {QuadroRpc::Erro(id, codigo, mensagem), false};
+}
+
+TSaidaSessao TSessaoRemota::LinhaLongaDemais() {
+    Log("Interface remota " + Endereco() + QStringLiteral(": linha maior que 16 MiB, conexão encerrada"));
+    m_encerrada = true;
+    return {QuadroRpc::Erro(QJsonValue::Null, P::kErroParse, QStringLiteral("linha maior que 16 MiB")), true};
+}
+
+TSaidaSessao TSessaoRemota::Receber(const QByteArray& linha) {
+    if (m_encerrada) {
+        return {};
+    }
+    const TDecodificacaoRpc d = QuadroRpc::Decodificar(linha);
+    if (!d.ok && d.codigoErro == P::kErroParse) {
+        TSaidaSessao s = ErroProtocolo(QJsonValue::Null, P::kErroParse, "linha que não é JSON: " + d.motivo);
+        m_encerrada = true;
+        s.fechar = true;
+        return s;
+    }
+    const bool chamada = d.ok && d.mensagem.tipo == TMensagemRpc::Tipo::Chamada;
+    if (chamada && d.mensagem.metodo == QLatin1String(P::kMetodoAutenticar) &&
+        !m_parametros.chave.isEmpty()) {
+        return Autenticar(d.mensagem);
+    }
+    if (!m_autenticado) {
+        return Recusar(d.id, P::kErroNaoAutenticado, QLatin1String(P::kTextoNaoAutenticado),
+                       QStringLiteral("chamada antes da autenticação"));
+    }
+    if (!d.ok) {
+        return ErroProtocolo(d.id, d.codigoErro, d.motivo);
+    }
+    if (!chamada) {
+        return ErroProtocolo(QJsonValue::Null, P::kErroRequisicaoInvalida,
+                             QStringLiteral("esperava uma chamada com id"));
+    }
+    const TRespostaMetodo r = m_despachante.Executar(d.mensagem.metodo, d.mensagem.params);
+    if (!r.ok) {
+        return ErroProtocolo(d.mensagem.id, r.codigoErro, r.mensagem);
+    }
+    return {QuadroRpc::Resposta(d.mensagem.id, r.resultado), false};
+}
+
+TSaidaSessao TSessaoRemota::Autenticar(const TMensagemRpc& chamada) {
+    if (m_autenticado) {
+        return ErroProtocolo(chamada.id, P::kErroRequisicaoInvalida,
+                             QStringLiteral("conexão já autenticada"));
+    }
+    const QJsonObject params = chamada.params.toObject();
+    const auto prova = AcordoChave::DecodificarBase64(params.value(QLatin1String("prova")), 32);
+    const auto desafioCliente =
+        AcordoChave::DecodificarBase64(params.value(QLatin1String("desafio")), AcordoChave::kTamanhoDesafio);
+    if (!prova || !desafioCliente) {
+        return Recusar(chamada.id, P::kErroArgumentos, QStringLiteral("parâmetros de Autenticar inválidos"),
+                       QStringLiteral("parâmetros de Autenticar inválidos"));
+    }
+    const QByteArray esperada =
+        AcordoChave::ProvaCliente(m_parametros.chave, m_desafio, m_parametros.impressao);
+    if (!AcordoChave::ProvasIguais(*prova, esperada)) {
+        return Recusar(chamada.id, P::kErroNaoAutenticado, QLatin1String(P::kTextoNaoAutenticado),
+                       QStringLiteral("prova da chave de acesso inválida"));
+    }
+    m_autenticado = true;
+    const QByteArray resposta =
+        AcordoChave::ProvaServico(m_parametros.chave, *desafioCliente, m_parametros.impressao);
+    return {QuadroRpc::Resposta(
+                chamada.id, QJsonObject{{QStringLiteral("prova"), QString::fromLatin1(resposta.toBase64())}}),
+            false};
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+
+#include "ConexaoRemota.h"
+#include "ConfiguracaoRemota.h"
+#include "VinculoServico.h"
+
+class IServicoRemoto;
+class QThread;
+class TConfigIni;
+class TServidorTcpRemoto;
+
+// The remote interface's server container: made first in the process, before the service object, it
+// starts listening at once (TLS, its own listener thread, one thread per connection) and answers every
+// call as a failure until it is told the service object. Owned by the process's main object; the
+// destructor closes every connection and joins every thread.
+//
+//   TConfigIni log; ...                                     // the process's log helper
+//   TServerContainer container(log, TConfiguracaoRemota::LerArquivoIni(pasta, log));
+//   TFRMServMonitor servico; ... container.DefinirServico(&servico);
+//   ...  container.DefinirServico(nullptr);                 // before the service object goes
+class TServerContainer {
+  public:
+    // "log" must outlive the container. A port that cannot be opened is logged; Escutando() tells.
+    TServerContainer(TConfigIni& log, TConfiguracaoRemota configuracao);
+    ~TServerContainer();
+    TServerContainer(const TServerContainer&) = delete;
+    TServerContainer& operator=(const TServerContainer&) = delete;
+
+    bool Escutando() const { return m_escutando; }
+    quint16 Porta() const { return m_porta; }
+    // Sets (or withdraws, with nullptr) the service object; waits for calls still using the old one.
+    void DefinirServico(IServicoRemoto* servico) { m_vinculo.Definir(servico); }
+    int ConexoesAtivas() const;
+
+  private:
+    void Escutar();
+
+    TVinculoServico m_vinculo;
+    TContextoConexao m_contexto;
+    std::unique_ptr<QThread> m_thread;
+    TServidorTcpRemoto* m_servidor = nullptr;  // lives on m_thread
+    bool m_escutando = false;
+    quint16 m_porta = 0;
+};

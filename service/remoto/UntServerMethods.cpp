@@ -1,0 +1,557 @@
+#include "UntServerMethods.h"
+
+#include <mutex>
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include "EstadoProcesso.h"
+#include "IServicoRemoto.h"
+#include "ManipuladorExcecao.h"
+#include "MyVigenereCipher.h"
+#include "RegrasMetodos.h"
+#include "RelatorioTempUmid.h"
+#include "UntConfigIni.h"
+#include "UntConst.h"
+#include "UntControleVersao.h"
+#include "VinculoServico.h"
+
+namespace {
+
+constexpr int kOk = UntConst::kStatusOk;
+constexpr int kFalha = UntConst::kStatusFalha;
+const QString kTextoFalha = QStringLiteral("401");
+
+// The end of a call after a failed check, which has already written its own line.
+class ErroAbortado : public std::runtime_error {
+  public:
+    ErroAbortado() : std::runtime_error("Operation aborted") {}
+};
+
+// Two probes must not overtake each other: one is carried out, checked and answered before the next
+// hands its arguments to the main thread.
+std::mutex g_travaProcura;
+
+QString Mensagem(const std::exception& e) {
+    return ManipuladorExcecao::MensagemDe(e);
+}
+
+}  // namespace
+
+TServerMethods::TServerMethods(TVinculoServico& vinculo, TConfigIni& log, TTemposMetodos tempos)
+    : m_vinculo(vinculo),
+      m_log(log),
+      m_tempos(tempos),
+      teGrid(RegrasMetodos::ColunasGrade()),
+      teMensagemEmailPad(RegrasMetodos::ColunasMensagem(500)),
+      teMensagemSMS(RegrasMetodos::ColunasMensagem(100)) {}
+
+// --- failure boundaries ------------------------------------------------------------------------
+
+void TServerMethods::Log(const QString& linha) noexcept {
+    try {
+        m_log.GravarLog(linha);
+    } catch (...) {
+        // The log itself failed; the remote method still answers.
+    }
+}
+
+template <typename F>
+int TServerMethods::Status(const QString& prefixo, F&& trabalho) {
+    try {
+        return trabalho();
+    } catch (const std::exception& e) {
+        Log(prefixo + Mensagem(e));
+    } catch (...) {
+        Log(prefixo + QStringLiteral("erro desconhecido"));
+    }
+    return kFalha;
+}
+
+template <typename F>
+QString TServerMethods::Texto(const QString& prefixo, F&& trabalho) {
+    try {
+        return trabalho();
+    } catch (const std::exception& e) {
+        Log(prefixo + Mensagem(e));
+    } catch (...) {
+        Log(prefixo + QStringLiteral("erro desconhecido"));
+    }
+    return kTextoFalha;
+}
+
+template <typename F>
+TServerMethods::Tabela TServerMethods::TabelaDe(const QString& prefixo, F&& trabalho) {
+    try {
+        return trabalho();
+    } catch (const std::exception& e) {
+        Log(prefixo + Mensagem(e));
+    } catch (...) {
+        Log(prefixo + QStringLiteral("erro desconhecido"));
+    }
+    return std::nullopt;
+}
+
+void TServerMethods::ExigirParametro(const QString& valor, const QString& nomeMetodo) {
+    if (valor.isEmpty()) {
+        Log("Parametro do entrada objecto " + nomeMetodo + QStringLiteral(" não encontrado!"));
+        throw std::runtime_error(
+            (nomeMetodo + QStringLiteral(" parametro de entrada não encontrado!")).toStdString());
+    }
+}
+
+void TServerMethods::ExigirTexto(const QString& valor, const QString& linhaLog) {
+    if (valor.trimmed().isEmpty()) {
+        Log(linhaLog);
+        throw ErroAbortado();
+    }
+}
+
+// --- reading methods ---------------------------------------------------------------------------
+
+QString TServerMethods::GetLerConfiguracaoDecodificar(const QString& pstChave) {
+    return Texto(QStringLiteral("GetLerConfiguracaoDecodificar "), [&] {
+        TVinculoServico::TUso uso(m_vinculo);
+        IServicoRemoto& s = uso.Servico();
+        return TMyVigenereCipher::Decifrar(s.LerArquivoConfiguracaoStringBD(pstChave), s.ChaveCifra());
+    });
+}
+
+TServerMethods::Tabela TServerMethods::GetLerConfiguracao() {
+    return TabelaDe(QStringLiteral("GetLerConfiguracao "), [&] {
+        TVinculoServico::TUso uso(m_vinculo);
+        TTabelaRemota t(RegrasMetodos::ColunasConfiguracao());
+        for (const auto& [chave, valor] : uso.Servico().TabelaConfiguracao()) {
+            t.AdicionarLinha({chave, valor});
+        }
+        return Tabela(std::move(t));
+    });
+}
+
+TServerMethods::Tabela TServerMethods::GetListaSensor() {
+    return TabelaDe(QStringLiteral("GetListaSensor "), [&] {
+        TVinculoServico::TUso uso(m_vinculo);
+        TTabelaRemota t(RegrasMetodos::ColunasSensor());
+        for (const TRegistroSensor& r : uso.Servico().ListaSensores()) {
+            t.AdicionarLinha({r.Sensor, r.NomeSensor, r.TemperaturaMinima, r.TemperaturaMaxima,
+                              r.UmidadeMinima, r.UmidadeMaxima, r.IP, r.Porta, r.Testar, r.Resultado,
+                              r.Status});
+        }
+        return Tabela(std::move(t));
+    });
+}
+
+TServerMethods::Tabela TServerMethods::GetListaEmail() {
+    return TabelaDe(QStringLiteral("GetListaEmail "), [&] {
+        TVinculoServico::TUso uso(m_vinculo);
+        TTabelaRemota t(RegrasMetodos::ColunasEmail());
+        for (const TContaEmail& c : uso.Servico().ListaEmail()) {
+            t.AdicionarLinha({c.NomeConta, c.dsPara});
+        }
+        return Tabela(std::move(t));
+    });
+}
+
+TServerMethods::Tabela TServerMethods::GetListaSms() {
+    return TabelaDe(QStringLiteral("GetListaSms "), [&] {
+        TVinculoServico::TUso uso(m_vinculo);
+        TTabelaRemota t(RegrasMetodos::ColunasSms());
+        for (const TContaSms& c : uso.Servico().ListaSms()) {
+            t.AdicionarLinha({c.NomeConta, c.Telefone1, c.nrDDD});
+        }
+        return Tabela(std::move(t));
+    });
+}
+
+TServerMethods::Tabela TServerMethods::GetListaProvedorSms() {
+    return TabelaDe(QStringLiteral("GetListaProvedorSms "), [&] {
+        TVinculoServico::TUso uso(m_vinculo);
+        TTabelaRemota t(RegrasMetodos::ColunasProvedorSms());
+        for (const TProvedorSms& p : uso.Servico().ListaProvedoresSms()) {
+            t.AdicionarLinha({p.CdProvedor, p.NmProvedor, p.dsUrlProvedor, p.dsUrlConsultaSaldo});
+        }
+        return Tabela(std::move(t));
+    });
+}
+
+TServerMethods::Tabela TServerMethods::GetGridPrincipal() {
+    return TabelaDe(QStringLiteral("GetGridPrincipal-"), [&] {
+        TVinculoServico::TUso uso(m_vinculo);
+        IServicoRemoto& s = uso.Servico();
+        QElapsedTimer espera;
+        espera.start();
+        while (!s.TentarOcuparGrade()) {
+            if (espera.elapsed() >= m_tempos.limiteGrade.count()) {
+                throw std::runtime_error("Não foi possivel ler dados da Temperatura");
+            }
+            QThread::msleep(5);
+        }
+        struct TLiberar {
+            IServicoRemoto& s;
+            ~TLiberar() { s.LiberarGrade(); }
+        } liberar{s};
+        CopiarGrade(s);
+        return Tabela(teGrid);
+    });
+}
+
+void TServerMethods::CopiarGrade(IServicoRemoto& servico) {
+    teGrid.Limpar();
+    const QList<TLinhaGrade> linhas = servico.LinhasGrade();
+    for (const TLinhaGrade& linha : linhas) {
+        const QString sensor = QString::number(linha.Termometro.trimmed().toInt());
+        const auto r = std::find_if(linhas.begin(), linhas.end(),
+                                    [&](const TLinhaGrade& l) { return l.Termometro == sensor; });
+        if (r == linhas.end()) {
+            Log("Erro encontrar dados na tabela teGridTemp no sensor: " + sensor);
+            continue;
+        }
+        teGrid.AdicionarLinha({sensor, r->Temperatura, r->TemperaturaMostrar, r->Umidade, r->UmidadeMostrar,
+                               r->ForaFaixa, r->ForaFaixaUmidade, r->NomeSensor, r->TemperaturaMinima,
+                               r->TemperaturaMaxima, r->UmidadeMinima, r->UmidadeMaxima});
+    }
+}
+
+TServerMethods::Tabela TServerMethods::LerMensagem(const QString& prefixo, const QString& chave,
+                                                   TTabelaRemota& tabela) {
+    tabela.Limpar();
+    try {
+        TVinculoServico::TUso uso(m_vinculo);
+        for (const QString& linha :
+             RegrasMetodos::SegmentosMensagem(uso.Servico().LerArquivoConfiguracaoStringBD(chave))) {
+            tabela.AdicionarLinha({linha});
+        }
+    } catch (const std::exception& e) {
+        // The table goes out as far as it was filled.
+        Log(prefixo + Mensagem(e));
+    }
+    return tabela;
+}
+
+TServerMethods::Tabela TServerMethods::GetLerMensagemEmailPad() {
+    return LerMensagem(QStringLiteral("TServerObjectLERMENSAGEMEMAILPAD "), QStringLiteral("MENSAGEMEMAIL"),
+                       teMensagemEmailPad);
+}
+
+TServerMethods::Tabela TServerMethods::GetLerMensagemSms() {
+    return LerMensagem(QStringLiteral("TServerObjectLERMENSAGEMEMSMS "), QStringLiteral("MENSAGEMSMS"),
+                       teMensagemSMS);
+}
+
+QString TServerMethods::GetStatusDiscador() {
+    return Texto(QStringLiteral("GetStatusDiscador"), [&] {
+        TVinculoServico::TUso uso(m_vinculo);
+        const TStatusDiscador status = uso.Servico().StatusDiscador();
+        return status.cor + QStringLiteral("||") + status.texto;
+    });
+}
+
+QString TServerMethods::StatusModulo(int entrada, const QString& prefixo) {
+    return Texto(prefixo, [&] {
+        TVinculoServico::TUso uso(m_vinculo);
+        IServicoRemoto& s = uso.Servico();
+        const TParametrosServico p = s.Parametros();
+        if (!p.tboAcionarModuloRemoto) {
+            return QStringLiteral("-1");
+        }
+        const QString nome = entrada == 1 ? p.tstModuloRemotoEntrada01 : p.tstModuloRemotoEntrada02;
+        return RegrasMetodos::StatusModuloRemoto(true, nome, s.EntradaModuloRemoto(entrada));
+    });
+}
+
+QString TServerMethods::GetStatusModuloRemotoS1() {
+    return StatusModulo(1, QStringLiteral("GetStatusModuloRemotoS1"));
+}
+
+QString TServerMethods::GetStatusModuloRemotoS2() {
+    return StatusModulo(2, QStringLiteral("GetStatusModuloRemotoS2"));
+}
+
+QString TServerMethods::GetSaldoSms() {
+    return Texto(QStringLiteral("GetSaldoSms"), [&] {
+        TVinculoServico::TUso uso(m_vinculo);
+        IServicoRemoto& s = uso.Servico();
+        const QString saldo = s.Parametros().tboNotificarSms ? s.SaldoSms() : QString();
+        return saldo.isEmpty() ? QStringLiteral("-1") : saldo;
+    });
+}
+
+// --- writing methods ---------------------------------------------------------------------------
+
+int TServerMethods::SetGravarConfiguracao(const QString& pstChave, const QString& pstValor) {
+    return Status(QStringLiteral("SetGravarConfiguracao "), [&] {
+        ExigirParametro(pstChave, QStringLiteral("SetGravarConfiguracao"));
+        TVinculoServico::TUso uso(m_vinculo);
+        uso.Servico().GravarArquivoConfiguracaoStringBD(pstChave, pstValor);
+        return kOk;
+    });
+}
+
+int TServerMethods::SetGravarConfiguracaoCodificar(const QString& pstChave, const QString& pstValor) {
+    return Status(QStringLiteral("SetGravarConfiguracaoCodificar "), [&] {
+        ExigirParametro(pstChave, QStringLiteral("SetGravarConfiguracaoCodificar"));
+        TVinculoServico::TUso uso(m_vinculo);
+        IServicoRemoto& s = uso.Servico();
+        s.GravarArquivoConfiguracaoStringBD(pstChave, TMyVigenereCipher::Cifrar(pstValor, s.ChaveCifra()));
+        return kOk;
+    });
+}
+
+int TServerMethods::SetGravarConfiguracao2(const QString& pstChave, const QString&, const QString& pstValor) {
+    return Status(QStringLiteral("SetGravarConfiguracao2"), [&] {
+        ExigirParametro(pstChave, QStringLiteral("SetGravarConfiguracao2"));
+        TVinculoServico::TUso uso(m_vinculo);
+        uso.Servico().GravarConfEmailConta(pstChave, pstValor);
+        return kOk;
+    });
+}
+
+int TServerMethods::SetGravarConfiguracao3(const QString& pstChave, const QString&, const QString& pstValor,
+                                           int pinValor) {
+    return Status(QStringLiteral("SetGravarConfiguracao3"), [&] {
+        ExigirParametro(pstChave, QStringLiteral("SetGravarConfiguracao3"));
+        TVinculoServico::TUso uso(m_vinculo);
+        uso.Servico().GravarConfSmsConta(pstChave, pstValor, pinValor);
+        return kOk;
+    });
+}
+
+int TServerMethods::SetApagarSessaoSms() {
+    return Status(QStringLiteral("SetApagarSessaoSms"), [&] {
+        TVinculoServico::TUso uso(m_vinculo);
+        uso.Servico().ApagarSessaoSms();
+        return kOk;
+    });
+}
+
+int TServerMethods::SetApagarSessaoEmail() {
+    return Status(QStringLiteral("SetApagarSessaoEmail"), [&] {
+        TVinculoServico::TUso uso(m_vinculo);
+        uso.Servico().ApagarSessaoEmail();
+        return kOk;
+    });
+}
+
+int TServerMethods::SetApagarSessaoMensagemEmail() {
+    return Status(QStringLiteral("SetApagarSessaoMensagemEmail"), [&] {
+        TVinculoServico::TUso uso(m_vinculo);
+        uso.Servico().GravarArquivoConfiguracaoStringBD(QStringLiteral("MENSAGEMEMAIL"), QString());
+        return kOk;
+    });
+}
+
+int TServerMethods::SetApagarSessaoMensagemSms() {
+    return Status(QStringLiteral("SetApagarSessaoMensagemSms"), [&] {
+        TVinculoServico::TUso uso(m_vinculo);
+        uso.Servico().GravarArquivoConfiguracaoStringBD(QStringLiteral("MENSAGEMSMS"), QString());
+        return kOk;
+    });
+}
+
+int TServerMethods::SetCtrlLeitura(const QString& pstParam) {
+    return Status(QStringLiteral("SetCTRLLEITURA"), [&] {
+        ExigirParametro(pstParam, QStringLiteral("SetCTRLLEITURA"));
+        const bool ativar = pstParam == QLatin1String("1");
+        EstadoProcesso::LeituraAtiva = ativar;
+        Log(ativar ? QStringLiteral("Leitura dos sensores - ativada")
+                   : QStringLiteral("Leitura dos sensores - desativada"));
+        return kOk;
+    });
+}
+
+int TServerMethods::SetGravarLogEventoPopUp(const QString& pstSensorMensagemAlerta,
+                                            const QString& pstMensagemEventoAlerta) {
+    return Status(QStringLiteral("SetGravarLogEventoPopUp"), [&] {
+        TVinculoServico::TUso uso(m_vinculo);
+        IServicoRemoto& s = uso.Servico();
+        const QStringList sensores = UntControleVersao::SepararTexto(pstSensorMensagemAlerta, "\r\n");
+        const QStringList eventos = UntControleVersao::SepararTexto(pstMensagemEventoAlerta, "\r\n");
+        for (int i = 0; i < eventos.size(); ++i) {
+            bool ok = false;
+            const int sensor = i < sensores.size() ? sensores[i].toInt(&ok) : 0;
+            if (!ok) {
+                throw std::runtime_error(
+                    QStringLiteral("linha %1 sem número de sensor válido").arg(i + 1).toStdString());
+            }
+            s.GravarLogEventoDB(7, QString::number(sensor), eventos[i], QString());
+        }
+        return kOk;
+    });
+}
+
+// --- the sensor list -----------------------------------------------------------------------------
+
+int TServerMethods::SetGravarDadosSensor(const QString& pstOperacao, const QString& pstSensor,
+                                         const QString& pstNomeSensor, const QString& pstTemperaturaMinima,
+                                         const QString& pstTemperaturaMaxima, const QString& pstUmidadeMinima,
+                                         const QString& pstUmidadeMaxima, const QString& pstIp,
+                                         const QString& pstPorta, const QString& pstTestar,
+                                         const QString& pstStatus) {
+    QString campo;
+    QString valor;
+    const auto registrar = [&](const QString& mensagem) {
+        Log("Operação: " + pstOperacao + " " + "Campo: " + campo + "Valor: " + valor + " " + mensagem);
+        return kFalha;
+    };
+    try {
+        ExigirParametro(pstOperacao, QStringLiteral("SetGravarDadosSensor"));
+        TVinculoServico::TUso uso(m_vinculo);
+        IServicoRemoto& s = uso.Servico();
+        if (pstOperacao == QLatin1String("E")) {
+            s.ApagarSessaoSensorDB();
+            return kOk;
+        }
+        if (pstOperacao == QLatin1String("R")) {
+            s.RefreshConfiguracao();
+            return kOk;
+        }
+        if (pstOperacao != QLatin1String("I")) {
+            return kFalha;
+        }
+        ExigirParametro(pstSensor, QStringLiteral("SetGravarDadosSensor"));
+        const QChar separador = RegrasMetodos::SeparadorDecimalServico();
+        QList<QPair<QString, QVariant>> campos;
+        // Each column is converted as it is set, so a failure names the column and its value.
+        const auto texto = [&](const char* nome, const QString& v) {
+            campo = QLatin1String(nome);
+            valor = v;
+            campos.append({campo, v});
+        };
+        const auto inteiro = [&](const char* nome, const QString& v, bool exigido) {
+            campo = QLatin1String(nome);
+            valor = v;
+            bool ok = false;
+            const int n = v.trimmed().toInt(&ok);
+            if (!ok && (exigido || !v.trimmed().isEmpty())) {
+                throw std::runtime_error(
+                    ("'" + v + QStringLiteral("' não é um número inteiro válido")).toStdString());
+            }
+            campos.append({campo, ok ? QVariant(n) : QVariant()});
+        };
+        const auto decimal = [&](const char* nome, const QString& v) {
+            campo = QLatin1String(nome);
+            valor = RegrasMetodos::NormalizarDecimal(v, separador);
+            const auto numero = RegrasMetodos::LerDecimal(valor, separador);
+            if (!numero && !valor.isEmpty()) {
+                throw std::runtime_error(
+                    ("'" + valor + QStringLiteral("' não é um número válido")).toStdString());
+            }
+            campos.append({campo, numero ? QVariant(*numero) : QVariant()});
+        };
+        inteiro("SENSOR", pstSensor, true);
+        texto("NOMESENSOR", pstNomeSensor);
+        decimal("TEMPERATURAMINIMA", pstTemperaturaMinima);
+        decimal("TEMPERATURAMAXIMA", pstTemperaturaMaxima);
+        decimal("UMIDADEMINIMA", pstUmidadeMinima);
+        decimal("UMIDADEMAXIMA", pstUmidadeMaxima);
+        texto("IP", pstIp);
+        inteiro("PORTA", pstPorta, false);
+        texto("TESTAR", pstTestar);
+        texto("RESULTADO", QString());
+        texto("STATUS", pstStatus);
+        s.InserirSensor(campos);
+        return kOk;
+    } catch (const ErroCampoSensor& e) {
+        campo = e.campo;
+        valor = e.valor.toString();
+        return registrar(Mensagem(e));
+    } catch (const std::exception& e) {
+        return registrar(Mensagem(e));
+    } catch (...) {
+        return registrar(QStringLiteral("erro desconhecido"));
+    }
+}
+
+// --- commands ----------------------------------------------------------------------------------
+
+int TServerMethods::SetAtualizarHorario() {
+    return Status(QStringLiteral("SetAtualizarHorario"), [&] {
+        TVinculoServico::TUso uso(m_vinculo);
+        return uso.Servico().AtualizarHorario() == kOk ? kOk : kFalha;
+    });
+}
+
+int TServerMethods::GetProcurarSensorIp(const QString& pstSensorProcurar, const QString& pstIpProcurar,
+                                        const QString& pstPortaProcurar, const QString& pstTimeOutProcurar) {
+    return Status(QStringLiteral("getProcurarSensorIp"), [&] {
+        std::scoped_lock vez(g_travaProcura);
+        if (pstSensorProcurar.isEmpty() && pstIpProcurar.isEmpty() && pstPortaProcurar.isEmpty() &&
+            pstTimeOutProcurar.isEmpty()) {
+            ExigirParametro(QString(), QStringLiteral("getProcurarSensorIp"));
+        }
+        TVinculoServico::TUso uso(m_vinculo);
+        IServicoRemoto& s = uso.Servico();
+        if (s.ProcurarDispositivo(pstSensorProcurar, pstIpProcurar, pstPortaProcurar, pstTimeOutProcurar) !=
+            kOk) {
+            return kFalha;
+        }
+        if (pstSensorProcurar.startsWith(u'a')) {
+            const auto mostrar = s.TemperaturaMostrar(1);
+            return mostrar && *mostrar != QLatin1String(UntConst::kTextoSemSensor) ? kOk : kFalha;
+        }
+        return kOk;
+    });
+}
+
+int TServerMethods::SetTesteEmail(const QString& pstDe, const QString& pstPara, const QString& pstHost,
+                                  const QString& pstPortaSmtp, const QString& pstAutEmail,
+                                  const QString& pstsedUsuario, const QString& pstSenha,
+                                  const QString& pstAutModoSSL, const QString& pstTipoServidor,
+                                  const QString& pstMensagem) {
+    return Status(QStringLiteral("TServerObjectTESTEEMAIL"), [&] {
+        const QString o = QStringLiteral("TServerObjectTESTEEMAIL");
+        ExigirTexto(pstDe, "E-mail DE o objecto " + o + QStringLiteral(" não informado!"));
+        ExigirTexto(pstPara, "E-mail PARA o objecto " + o + QStringLiteral(" não informado!"));
+        ExigirTexto(pstHost, "Servidor SMTP para o objecto " + o + QStringLiteral(" não informado!"));
+        ExigirTexto(pstPortaSmtp, "Porta SMTP para o objecto " + o + QStringLiteral(" não informado!"));
+        ExigirTexto(pstAutEmail, QStringLiteral("Autenticação para o email para o objecto ") + o +
+                                     QStringLiteral(" não informado!"));
+        if (pstAutEmail == QLatin1String("0")) {
+            ExigirTexto(pstsedUsuario, QStringLiteral("Usuário do email para o objecto ") + o +
+                                           QStringLiteral(" não informado!"));
+            ExigirTexto(pstSenha, "senha do email para o objecto " + o + QStringLiteral(" não informado!"));
+        }
+        ExigirTexto(pstAutModoSSL, QStringLiteral("Autenticação SSL do email para o objecto ") + o +
+                                       QStringLiteral(" não informado!"));
+        ExigirTexto(pstTipoServidor,
+                    "Tipo de servidor para o objecto " + o + QStringLiteral(" não informado!"));
+        {
+            TVinculoServico::TUso uso(m_vinculo);
+            uso.Servico().EnviarEmailTeste(pstDe, pstPara, pstHost, pstPortaSmtp, pstAutEmail, pstsedUsuario,
+                                           pstSenha, pstAutModoSSL, pstTipoServidor, pstMensagem);
+        }
+        QThread::msleep(static_cast<unsigned long>(m_tempos.esperaTeste.count()));
+        return kOk;
+    });
+}
+
+int TServerMethods::SetTesteSms(const QString& pstUrl, const QString& pstUsuario, const QString& pstSenha,
+                                const QString& pstNumero, const QString& pstMensagem) {
+    return Status(QStringLiteral("TServerObjectTESTESMS:"), [&] {
+        const QString o = QStringLiteral("TServerObjectTESTESMS");
+        ExigirTexto(pstUrl, "A Url do Servidor de Sms do objecto " + o + QStringLiteral(" não informada!"));
+        ExigirTexto(pstUsuario,
+                    "O Usuario do servidor de Sms do objecto " + o + QStringLiteral(" não informado!"));
+        ExigirTexto(pstSenha,
+                    "O Senha do servidor de Sms do objecto " + o + QStringLiteral(" não informado!"));
+        ExigirTexto(pstNumero,
+                    "O Numero do Telefone do Sms do objecto " + o + QStringLiteral(" não informado!"));
+        ExigirTexto(pstMensagem,
+                    "A Mensagem de envio do Sms do objecto " + o + QStringLiteral(" não informada!"));
+        {
+            TVinculoServico::TUso uso(m_vinculo);
+            uso.Servico().EnviarSmsTeste(pstUrl, pstUsuario, pstSenha, pstNumero, pstMensagem);
+        }
+        QThread::msleep(static_cast<unsigned long>(m_tempos.esperaTeste.count()));
+        return kOk;
+    });
+}
+
+TServerMethods::Tabela TServerMethods::GetRelatorio_Temp_Umid(
+    const QString& pstSeparadorDecimal, const QString& pstParamFormatDate, const QString& pstParamFormatTime,
+    const QString& pstSensor, const QString& pstTipoLeitura, const QString& pstTipoRel,
+    const QString& pstDtInicio, const QString& pstDtFinal) {
+    TRelatorioTempUmid relatorio(m_vinculo, m_log);
+    return relatorio.Executar({pstSeparadorDecimal, pstParamFormatDate, pstParamFormatTime, pstSensor,
+                               pstTipoLeitura, pstTipoRel, pstDtInicio, pstDtFinal});
+}

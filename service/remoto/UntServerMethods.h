@@ -1,0 +1,96 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+#include <QString>
+
+#include "TabelaRemota.h"
+
+class TConfigIni;
+class TVinculoServico;
+class IServicoRemoto;
+
+// Waits of the remote methods; tests shorten them.
+struct TTemposMetodos {
+    std::chrono::milliseconds limiteGrade{10000};  // GetGridPrincipal waits this long for the busy grid
+    std::chrono::milliseconds esperaTeste{2000};   // SetTesteEmail / SetTesteSms wait after sending
+};
+
+// The method object of one client connection: the 29 remote methods with their checks, effects, log
+// lines and status results. Every method traps its own failures, logs them under its prefix and answers
+// 401, "401" or no table. Created at the connection's first call and used only on that connection's
+// thread; "vinculo" and "log" must outlive it.
+class TServerMethods {
+  public:
+    TServerMethods(TVinculoServico& vinculo, TConfigIni& log, TTemposMetodos tempos = {});
+    TServerMethods(const TServerMethods&) = delete;
+    TServerMethods& operator=(const TServerMethods&) = delete;
+
+    using Tabela = std::optional<TTabelaRemota>;
+
+    QString GetLerConfiguracaoDecodificar(const QString& pstChave);
+    Tabela GetListaSensor();
+    Tabela GetGridPrincipal();
+    Tabela GetListaSms();
+    Tabela GetListaEmail();
+    Tabela GetListaProvedorSms();
+    Tabela GetLerConfiguracao();
+    int SetGravarLogEventoPopUp(const QString& pstSensorMensagemAlerta,
+                                const QString& pstMensagemEventoAlerta);
+    int SetGravarConfiguracaoCodificar(const QString& pstChave, const QString& pstValor);
+    int SetGravarConfiguracao(const QString& pstChave, const QString& pstValor);
+    int SetGravarConfiguracao2(const QString& pstChave, const QString& pstChave1, const QString& pstValor);
+    int SetGravarConfiguracao3(const QString& pstChave, const QString& pstChave1, const QString& pstValor,
+                               int pinValor);
+    int SetApagarSessaoSms();
+    int SetApagarSessaoEmail();
+    int SetApagarSessaoMensagemEmail();
+    int SetApagarSessaoMensagemSms();
+    int SetGravarDadosSensor(const QString& pstOperacao, const QString& pstSensor,
+                             const QString& pstNomeSensor, const QString& pstTemperaturaMinima,
+                             const QString& pstTemperaturaMaxima, const QString& pstUmidadeMinima,
+                             const QString& pstUmidadeMaxima, const QString& pstIp, const QString& pstPorta,
+                             const QString& pstTestar, const QString& pstStatus);
+    int GetProcurarSensorIp(const QString& pstSensorProcurar, const QString& pstIpProcurar,
+                            const QString& pstPortaProcurar, const QString& pstTimeOutProcurar);
+    QString GetStatusDiscador();
+    QString GetStatusModuloRemotoS1();
+    QString GetStatusModuloRemotoS2();
+    QString GetSaldoSms();
+    int SetCtrlLeitura(const QString& pstParam);
+    int SetAtualizarHorario();
+    Tabela GetLerMensagemEmailPad();
+    Tabela GetLerMensagemSms();
+    int SetTesteEmail(const QString& pstDe, const QString& pstPara, const QString& pstHost,
+                      const QString& pstPortaSmtp, const QString& pstAutEmail, const QString& pstsedUsuario,
+                      const QString& pstSenha, const QString& pstAutModoSSL, const QString& pstTipoServidor,
+                      const QString& pstMensagem);
+    int SetTesteSms(const QString& pstUrl, const QString& pstUsuario, const QString& pstSenha,
+                    const QString& pstNumero, const QString& pstMensagem);
+    Tabela GetRelatorio_Temp_Umid(const QString& pstSeparadorDecimal, const QString& pstParamFormatDate,
+                                  const QString& pstParamFormatTime, const QString& pstSensor,
+                                  const QString& pstTipoLeitura, const QString& pstTipoRel,
+                                  const QString& pstDtInicio, const QString& pstDtFinal);
+
+  private:
+    template <typename F>
+    int Status(const QString& prefixo, F&& trabalho);
+    template <typename F>
+    QString Texto(const QString& prefixo, F&& trabalho);
+    template <typename F>
+    Tabela TabelaDe(const QString& prefixo, F&& trabalho);
+    void ExigirParametro(const QString& valor, const QString& nomeMetodo);
+    void CopiarGrade(IServicoRemoto& servico);
+    Tabela LerMensagem(const QString& prefixo, const QString& chave, TTabelaRemota& tabela);
+    QString StatusModulo(int entrada, const QString& prefixo);
+    void ExigirTexto(const QString& valor, const QString& linhaLog);
+    void Log(const QString& linha) noexcept;
+
+    TVinculoServico& m_vinculo;
+    TConfigIni& m_log;
+    TTemposMetodos m_tempos;
+    TTabelaRemota teGrid;
+    TTabelaRemota teMensagemEmailPad;
+    TTabelaRemota teMensagemSMS;
+};
