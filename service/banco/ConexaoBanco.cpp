@@ -1,0 +1,201 @@
+#include "ConexaoBanco.h"
+
+#include <atomic>
+#include <mutex>
+#include <set>
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+
+#include "Transacao.h"
+#include "UntConfigIni.h"
+
+namespace {
+
+std::atomic<quint64> g_proximaInstancia{1};
+std::atomic<quint64> g_proximoThread{1};
+
+// A number per thread that is never reused, unlike the address of its QThread.
+quint64 IdThread() {
+    thread_local const quint64 id = g_proximoThread.fetch_add(1);
+    return id;
+}
+
+QString TextoErro(const QSqlError& erro) {
+    QString texto = erro.databaseText().trimmed();
+    const QString driver = erro.driverText().trimmed();
+    if (texto.isEmpty()) {
+        texto = driver;
+    } else if (!driver.isEmpty() && !texto.contains(driver)) {
+        texto += ' ' + driver;
+    }
+    return texto.isEmpty() ? QStringLiteral("erro desconhecido do banco de dados") : texto;
+}
+
+void RemoverConexao(const QString& nome) {
+    {
+        QSqlDatabase banco = QSqlDatabase::database(nome, false);
+        if (banco.isOpen()) {
+            banco.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(nome);
+}
+
+}  // namespace
+
+struct TConexaoBanco::Estado {
+    QString prefixo;
+    TParametrosBanco parametros;
+    std::mutex mutex;
+    std::set<QString> nomes;  // guarded by mutex: connections made for this database
+
+    void Remover(const QString& nome) {
+        {
+            std::scoped_lock trava(mutex);
+            if (nomes.erase(nome) == 0) {
+                return;
+            }
+        }
+        RemoverConexao(nome);
+    }
+};
+
+TConexaoBanco::TConexaoBanco(const QString& nome, TParametrosBanco parametros)
+    : m_estado(std::make_shared<Estado>()) {
+    m_estado->prefixo = QStringLiteral("arvalis-%1-%2-").arg(nome).arg(g_proximaInstancia.fetch_add(1));
+    m_estado->parametros = std::move(parametros);
+}
+
+TConexaoBanco::~TConexaoBanco() {
+    std::set<QString> nomes;
+    {
+        std::scoped_lock trava(m_estado->mutex);
+        nomes.swap(m_estado->nomes);
+    }
+    for (const QString& nome : nomes) {
+        RemoverConexao(nome);
+    }
+}
+
+const QString& TConexaoBanco::Caminho() const {
+    return m_estado->parametros.Caminho;
+}
+
+QString TConexaoBanco::NomeConexao() const {
+    return m_estado->prefixo + QString::number(IdThread());
+}
+
+QSqlDatabase TConexaoBanco::Registrar(const QString& nome) {
+    QSqlDatabase banco = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), nome);
+    if (!banco.isValid()) {
+        QSqlDatabase::removeDatabase(nome);
+        throw Erro("O driver QIBASE do Qt não está disponível para abrir " + Caminho().toStdString());
+    }
+    banco.setDatabaseName(m_estado->parametros.Caminho);
+    banco.setUserName(m_estado->parametros.Usuario);
+    banco.setPassword(m_estado->parametros.Senha);
+    {
+        std::scoped_lock trava(m_estado->mutex);
+        m_estado->nomes.insert(nome);
+    }
+    // The connection belongs to this thread: it goes when the thread ends (not for the main thread).
+    QThread* thread = QThread::currentThread();
+    QObject::connect(
+        thread, &QThread::finished, thread,
+        [fraco = std::weak_ptr<Estado>(m_estado), nome] {
+            if (auto estado = fraco.lock()) {
+                estado->Remover(nome);
+            }
+        },
+        Qt::DirectConnection);
+    return banco;
+}
+
+void TConexaoBanco::Abrir(QSqlDatabase& banco) const {
+    if (!banco.open()) {
+        const QString motivo = TextoErro(banco.lastError());
+        banco.close();
+        throw Erro(("Não foi possível abrir o banco de dados " + Caminho() + ": " + motivo).toStdString());
+    }
+}
+
+QSqlDatabase TConexaoBanco::Banco() {
+    const QString nome = NomeConexao();
+    QSqlDatabase banco = QSqlDatabase::contains(nome) ? QSqlDatabase::database(nome, false) : Registrar(nome);
+    if (!banco.isOpen()) {
+        Abrir(banco);
+    }
+    return banco;
+}
+
+void TConexaoBanco::Conectar(TConfigIni& log, bool reabrir) {
+    const QString nome = NomeConexao();
+    QSqlDatabase banco = QSqlDatabase::contains(nome) ? QSqlDatabase::database(nome, false) : Registrar(nome);
+    if (banco.isOpen() && !reabrir) {
+        return;
+    }
+    banco.close();
+    log.GravarLog("Conectando ao banco de dados: " + Caminho());
+    Abrir(banco);
+    log.GravarLog(banco.isOpen() ? "Conectado ao banco de dados: " + Caminho()
+                                 : "falha de conexão ao  banco de dados: " + Caminho());
+}
+
+void TConexaoBanco::Fechar() {
+    const QString nome = NomeConexao();
+    if (QSqlDatabase::contains(nome)) {
+        QSqlDatabase banco = QSqlDatabase::database(nome, false);
+        banco.close();
+    }
+}
+
+bool TConexaoBanco::Aberta() const {
+    const QString nome = NomeConexao();
+    return QSqlDatabase::contains(nome) && QSqlDatabase::database(nome, false).isOpen();
+}
+
+QList<QSqlRecord> TConexaoBanco::Rodar(QSqlDatabase& banco, const QString& sql,
+                                       const TParametrosSql& parametros, int* afetadas) {
+    QList<QSqlRecord> linhas;
+    QSqlError erro;
+    {
+        QSqlQuery consulta(banco);
+        consulta.setForwardOnly(true);
+        bool ok = consulta.prepare(sql);
+        if (ok) {
+            for (const auto& [nome, valor] : parametros) {
+                consulta.bindValue(':' + nome, valor);
+            }
+            ok = consulta.exec();
+        }
+        if (ok) {
+            while (consulta.isSelect() && consulta.next()) {
+                linhas.append(consulta.record());
+            }
+            if (afetadas) {
+                *afetadas = consulta.isSelect() ? 0 : consulta.numRowsAffected();
+            }
+            consulta.finish();
+            return linhas;
+        }
+        erro = consulta.lastError();
+    }
+    if (erro.type() == QSqlError::ConnectionError || !banco.isOpen()) {
+        banco.close();
+    }
+    throw Erro(TextoErro(erro).toStdString());
+}
+
+QList<QSqlRecord> TConexaoBanco::Consultar(const QString& sql, const TParametrosSql& parametros) {
+    QSqlDatabase banco = Banco();
+    return Rodar(banco, sql, parametros, nullptr);
+}
+
+int TConexaoBanco::Executar(const QString& sql, const TParametrosSql& parametros) {
+    TTransacao transacao(*this);
+    const int afetadas = transacao.Executar(sql, parametros);
+    transacao.Commit();
+    return afetadas;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+// Statement texts of the two databases' tables, shared by the install step and the schema upgrade.
+// The texts that older installations also run are kept exactly as they have always been.
+namespace SqlEsquema {
+
+// Configuration database ("config.gdb"), as the installed product ships it.
+inline constexpr const char* kCriarSensor =
+    "CREATE TABLE SENSOR (SENSOR INTEGER NOT NULL, NOMESENSOR CHAR(255), TEMPERATURAMINIMA NUMERIC(15,2), "
+    "TEMPERATURAMAXIMA NUMERIC(15,2), UMIDADEMINIMA NUMERIC(15,2), UMIDADEMAXIMA NUMERIC(15,2), "
+    "IP VARCHAR(255), PORTA INTEGER, TESTAR VARCHAR(255), RESULTADO VARCHAR(255), STATUS CHAR(1), "
+    "CONSTRAINT PK_SENSOR PRIMARY KEY (SENSOR))";
+inline constexpr const char* kCriarConfigSistema =
+    "CREATE TABLE CONFIGSISTEMA (DSCHAVE VARCHAR(200) NOT NULL, CDVALOR BLOB SUB_TYPE TEXT, "
+    "CONSTRAINT PK_CONFIGSISTEMA PRIMARY KEY (DSCHAVE))";
+inline constexpr const char* kCriarListaEmail =
+    "CREATE TABLE LISTAEMAIL (CONTA VARCHAR(255), PARA VARCHAR(255))";
+
+// Readings database ("Termometro.gdb").
+inline constexpr const char* kCriarTemperaturaUmidade =
+    "CREATE TABLE TEMPERATURA_UMIDADE (DTGRAVACAO TIMESTAMP, TERMOMETRO VARCHAR(2), "
+    "TEMPERATURA DOUBLE PRECISION, UMIDADE DOUBLE PRECISION)";
+
+// Upgrade of the configuration database.
+inline constexpr const char* kCriarListaSms =
+    "CREATE TABLE LISTASMS (         CONTA  VARCHAR(255),           TELEFONE1   VARCHAR(255))";
+inline constexpr const char* kAdicionarDdd = "ALTER TABLE LISTASMS ADD NRDDD SMALLINT";
+inline constexpr const char* kAdicionarStatus = "ALTER TABLE SENSOR ADD STATUS CHAR(1)";
+inline constexpr const char* kStatusPadrao = "UPDATE SENSOR SET  STATUS = 'S'";
+
+// Upgrade of the readings database.
+inline constexpr const char* kCriarEvento =
+    "CREATE TABLE EVENTO (DTGRAVACAO TIMESTAMP NOT NULL, TERMOMETRO VARCHAR(2) NOT NULL, "
+    "TPEVENTO SMALLINT NOT NULL, EMAILPARA VARCHAR(255) NOT NULL, DSEVENTO VARCHAR(1000))";
+inline constexpr const char* kCriarGrade =
+    "create table TEMP_UMIDADEGRID (Termometro varchar(2), Temperatura varchar(15), "
+    "TemperaturaMostrar varchar(15), Umidade varchar(15), UmidadeMostrar varchar(15), ForaFaixa varchar(1), "
+    "ForaFaixaUmidade varchar(1), NomeSensor varchar(20), TemperaturaMinima double precision, "
+    "TemperaturaMaxima double precision, TemperaturaMinimaInferior double precision, "
+    "TemperaturaMinimaSuperior double precision, TemperaturaMaximaInferior double precision, "
+    "TemperaturaMaximaSuperior double precision, UmidadeMinima double precision, "
+    "UmidadeMaxima double precision, UmidadeMinimaInferior double precision, "
+    "UmidadeMinimaSuperior double precision, UmidadeMaximaInferior double precision, "
+    "UmidadeMaximaSuperior double precision)";
+inline constexpr const char* kEsvaziarGrade = "DELETE FROM  TEMP_UMIDADEGRID";
+inline constexpr const char* kAdicionarEmailPara = "ALTER TABLE EVENTO ADD EMAILPARA   VARCHAR(255)";
+inline constexpr const char* kApagarPkEvento = "ALTER TABLE EVENTO DROP CONSTRAINT PKEVENTO";
+
+// Indexes for a history of months: the readings of one sensor in a period, the events of a period.
+inline constexpr const char* kIndiceLeituras = "IDX_TEMPERATURA_UMIDADE_TD";
+inline constexpr const char* kCriarIndiceLeituras =
+    "CREATE INDEX IDX_TEMPERATURA_UMIDADE_TD ON TEMPERATURA_UMIDADE (TERMOMETRO, DTGRAVACAO)";
+inline constexpr const char* kIndiceEventos = "IDX_EVENTO_DTGRAVACAO";
+inline constexpr const char* kCriarIndiceEventos =
+    "CREATE INDEX IDX_EVENTO_DTGRAVACAO ON EVENTO (DTGRAVACAO)";
+
+// Checks.
+inline constexpr const char* kTabelaExiste =
+    "select rdb$relation_name TABELA                from rdb$relations where rdb$system_flag= 0    and "
+    "rdb$relation_name = :TABELA                order by rdb$relation_name";
+inline constexpr const char* kCampoExiste =
+    "select count(1) as nrReg                from RDB$RELATION_FIELDS F              where F.rdb$field_name  "
+    "  "
+    "= :pstCampo     AND F.RDB$RELATION_NAME = :pstTabela";
+inline constexpr const char* kIndiceExiste =
+    "select count(1) as nrReg from RDB$INDICES I where I.RDB$INDEX_NAME = :pstIndice";
+
+}  // namespace SqlEsquema
