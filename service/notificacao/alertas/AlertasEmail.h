@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QStringList>
+
+#include "CicloAlerta.h"
+#include "LinhaLeitura.h"
+
+class IArmazemChaves;
+class IFilaEmail;
+class IRegistroEventos;
+class TListaTermometros;
+struct TContaEmail;
+
+// The e-mail alert steps of the monitoring cycle: the sensors' alerts (MonitorarEmail) and the remote
+// module's (MonitorarEmailModuloRemoto). Each step words this cycle's alerts, counts the cycles that had
+// any, and on the third such cycle queues one e-mail per due alert and recipient and records one event
+// each. Lists, counters and the module stamp persist across cycles until Reiniciar. Lives on the worker
+// thread; every reference given must outlive it.
+class TAlertasEmail {
+  public:
+    TAlertasEmail(TListaTermometros& teListaTermometros, IArmazemChaves& chaves, IRegistroEventos& eventos,
+                  IFilaEmail& fila);
+    TAlertasEmail(const TAlertasEmail&) = delete;
+    TAlertasEmail& operator=(const TAlertasEmail&) = delete;
+
+    // Nothing while NOTIFICAREMAIL is off.
+    void MonitorarEmail(const QList<TLinhaLeitura>& linhas, const TCicloAlerta& ciclo);
+    // Nothing while NOTIFICAREMAIL or ACIONARMODULOREMOTO is off.
+    void MonitorarEmailModuloRemoto(const TCicloAlerta& ciclo);
+    // Counters to 0 and the module stamp to "never" (each configuration load).
+    void Reiniciar();
+
+    const QStringList& Mensagem() const { return ttyMensagem; }
+    const QStringList& SensorMensagem() const { return ttySensorMensagem; }
+    const QStringList& MensagemEvento() const { return ttyMensagemEvento; }
+    const QStringList& MensagemModRemoto() const { return ttyMensagemModRemotoEmail; }
+    const QStringList& SensorMensagemModRemoto() const { return ttySensorMensagemModRemotoEmail; }
+    const QStringList& MensagemEventoModRemoto() const { return ttyMensagemEventoModRemotoEmail; }
+    int ConfirmaEnvioEmail() const { return tinConfirmaEnvioEmail; }
+    int ConfirmaEnvioEmailModRem() const { return tinConfirmaEnvioEmailModRem; }
+
+  private:
+    void ComporAlertaEmail(const QList<TLinhaLeitura>& linhas, const TCicloAlerta& ciclo);
+    void EnfileirarEmailAlerta(const TCicloAlerta& ciclo);
+    void EnfileirarEmailModuloRemoto(const TCicloAlerta& ciclo);
+    void Enfileirar(const TContaEmail& conta, const QString& mensagem, const QString& prefixo,
+                    const TCicloAlerta& ciclo);
+    bool PodeEnviar(bool jobEmCurso, const TCicloAlerta& ciclo) const;
+
+    TListaTermometros& m_lista;
+    IArmazemChaves& m_chaves;
+    IRegistroEventos& m_eventos;
+    IFilaEmail& m_fila;
+
+    QStringList ttyMensagem;
+    QStringList ttySensorMensagem;
+    QStringList ttyMensagemEvento;
+    QStringList ttyMensagemModRemotoEmail;
+    QStringList ttySensorMensagemModRemotoEmail;
+    QStringList ttyMensagemEventoModRemotoEmail;
+    int tinConfirmaEnvioEmail = 0;
+    int tinConfirmaEnvioEmailModRem = 0;
+    QDateTime tdtUltTempExcModRemotoEmail;
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QStringList>
+
+#include "CicloAlerta.h"
+#include "LinhaLeitura.h"
+
+class IArmazemChaves;
+class IEnviadorSms;
+class IRegistroEventos;
+class TListaTermometros;
+
+// The SMS alert steps of the monitoring cycle: the sensors' alerts (MonitorarSMS) and the remote module's
+// (MonitorarSMSModuloRemoto). Each step words this cycle's alerts (the sentences only go to the event
+// rows), counts the cycles that had any, and on the third such cycle sends the general alert text to
+// every recipient when the resend interval has run out, recording one event per alert and recipient.
+// Sending is synchronous. Lives on the worker thread; every reference given must outlive it.
+class TAlertasSms {
+  public:
+    TAlertasSms(TListaTermometros& teListaTermometros, IArmazemChaves& chaves, IRegistroEventos& eventos,
+                IEnviadorSms& enviador);
+    TAlertasSms(const TAlertasSms&) = delete;
+    TAlertasSms& operator=(const TAlertasSms&) = delete;
+
+    // Nothing while NOTIFICARSMS is off.
+    void MonitorarSMS(const QList<TLinhaLeitura>& linhas, const TCicloAlerta& ciclo);
+    // Nothing while NOTIFICARSMS or ACIONARMODULOREMOTO is off.
+    void MonitorarSMSModuloRemoto(const TCicloAlerta& ciclo);
+    // Counters to 0 and the module stamp to "never" (each configuration load).
+    void Reiniciar();
+
+    const QStringList& MensagemSms() const { return ttyMensagemSms; }
+    const QStringList& SensorMensagemSms() const { return ttySensorMensagemSms; }
+    const QStringList& MensagemEventoSms() const { return ttyMensagemEventoSms; }
+    const QStringList& MensagemModRemoto() const { return ttyMensagemModRemotoSms; }
+    const QStringList& SensorMensagemModRemoto() const { return ttySensorMensagemModRemotoSms; }
+    int ConfirmaEnvioSms() const { return tinConfirmaEnvioSms; }
+    int ConfirmaEnvioModRemotoSms() const { return tinConfirmaEnvioModRemotoSms; }
+
+  private:
+    void ComporAlertaSms(const QList<TLinhaLeitura>& linhas, const TCicloAlerta& ciclo);
+    void EnviarAlertaSms(const TCicloAlerta& ciclo);
+    void EnviarSmsModuloRemoto(const TCicloAlerta& ciclo);
+    void Enviar(const TContaSms& conta, const QString& texto, const TCicloAlerta& ciclo);
+
+    TListaTermometros& m_lista;
+    IArmazemChaves& m_chaves;
+    IRegistroEventos& m_eventos;
+    IEnviadorSms& m_enviador;
+
+    QStringList ttyMensagemSms;
+    QStringList ttySensorMensagemSms;
+    QStringList ttyMensagemEventoSms;
+    QStringList ttyMensagemModRemotoSms;
+    QStringList ttySensorMensagemModRemotoSms;
+    QStringList ttyMensagemEventoModRemotoSms;
+    int tinConfirmaEnvioSms = 0;
+    int tinConfirmaEnvioModRemotoSms = 0;
+    QDateTime tdtUltTempExcModRemotoSms;
+};

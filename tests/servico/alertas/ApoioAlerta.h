@@ -1,0 +1,120 @@
+#pragma once
+
+#include <ostream>
+#include <stdexcept>
+
+#include <QList>
+#include <QLocale>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include "ArmazemChaves.h"
+#include "CicloAlerta.h"
+#include "Entrega.h"
+#include "FaixaLeitura.h"
+#include "LinhaLeitura.h"
+#include "RegistroEventos.h"
+
+// Readable QString values in assertion messages.
+inline void PrintTo(const QString& texto, std::ostream* os) {
+    *os << '"' << texto.toStdString() << '"';
+}
+
+// Recording stand-ins for the boundary of the alert rules: the key store, the e-mail queue, the SMS
+// sender and the event writer.
+
+class TChavesFalsas : public IArmazemChaves {
+  public:
+    QString LerArquivoConfiguracaoStringBD(const QString& chave) override { return valores.value(chave); }
+    void GravarArquivoConfiguracaoStringBD(const QString& chave, const QString& valor) override {
+        valores[chave] = valor;
+    }
+    QMap<QString, QString> valores;
+};
+
+class TFilaFalsa : public IFilaEmail {
+  public:
+    void Enfileirar(const TMailData& mail) override { mails << mail; }
+    void IniciarEnvioEmail() override { ++inicios; }
+    bool FStartedJob() const override { return jobEmCurso; }
+    bool FStartedJobMRem() const override { return jobModuloEmCurso; }
+
+    QList<TMailData> mails;
+    int inicios = 0;
+    bool jobEmCurso = false;
+    bool jobModuloEmCurso = false;
+};
+
+struct TSmsEnviado {
+    QString url, usuario, senha, numero, mensagem;
+};
+
+class TEnviadorFalso : public IEnviadorSms {
+  public:
+    void EnviarSms(const QString& pstUrl, const QString& pstUsuario, const QString& pstSenha,
+                   const QString& pstNumero, const QString& pstMensagem) override {
+        enviados << TSmsEnviado{pstUrl, pstUsuario, pstSenha, pstNumero, pstMensagem};
+    }
+    QList<TSmsEnviado> enviados;
+};
+
+struct TEvento {
+    int tipo;
+    QString termometro, texto, para;
+    bool operator==(const TEvento&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const TEvento& e) {
+    return os << e.tipo << " [" << e.termometro.toStdString() << "] [" << e.texto.toStdString() << "] ["
+              << e.para.toStdString() << "]";
+}
+
+class TEventosFalsos : public IRegistroEventos {
+  public:
+    void GravarLogEventoDB(int tipo, const QString& termometro, const QString& texto,
+                           const QString& para) override {
+        eventos << TEvento{tipo, termometro, texto, para};
+    }
+    QList<TEvento> eventos;
+};
+
+// A reading row with the limits and the margins the row build gives them.
+inline TLinhaLeitura Linha(int n, const QString& nome, const QString& temperatura, const QString& umidade,
+                           double tMin = 18, double tMax = 30, double uMin = 1, double uMax = 99) {
+    using FaixaLeitura::MARGEM_FAIXA;
+    TLinhaLeitura l;
+    l.Termometro = QString::number(n);
+    l.NomeSensor = nome;
+    l.Temperatura = l.TemperaturaMostrar = temperatura;
+    l.Umidade = l.UmidadeMostrar = umidade;
+    l.TemperaturaMinima = tMin;
+    l.TemperaturaMaxima = tMax;
+    l.TemperaturaMinimaInferior = tMin - MARGEM_FAIXA;
+    l.TemperaturaMinimaSuperior = tMin + MARGEM_FAIXA;
+    l.TemperaturaMaximaInferior = tMax - MARGEM_FAIXA;
+    l.TemperaturaMaximaSuperior = tMax + MARGEM_FAIXA;
+    l.UmidadeMinima = uMin;
+    l.UmidadeMaxima = uMax;
+    l.UmidadeMinimaInferior = uMin - MARGEM_FAIXA;
+    l.UmidadeMinimaSuperior = uMin + MARGEM_FAIXA;
+    l.UmidadeMaximaInferior = uMax - MARGEM_FAIXA;
+    l.UmidadeMaximaSuperior = uMax + MARGEM_FAIXA;
+    return l;
+}
+
+// Switches the process's default locale for one test and restores it afterwards.
+class TLocalTeste {
+  public:
+    explicit TLocalTeste(const QLocale& local) { QLocale::setDefault(local); }
+    ~TLocalTeste() { QLocale::setDefault(m_anterior); }
+    TLocalTeste(const TLocalTeste&) = delete;
+    TLocalTeste& operator=(const TLocalTeste&) = delete;
+
+  private:
+    QLocale m_anterior;
+};
+
+inline QLocale PtBr() {
+    return QLocale(QLocale::Portuguese, QLocale::Brazil);
+}
