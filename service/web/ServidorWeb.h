@@ -1,0 +1,61 @@
+#pragma once
+
+#include <atomic>
+
+#include <QAbstractHttpServer>
+#include <QAbstractSocket>
+#include <QString>
+
+#include "LimitesWeb.h"
+#include "RequisicaoWeb.h"
+
+class TConfigIni;
+class TEscutaWeb;
+
+// What the web server publishes and to whom, as applied at every start.
+struct TConfiguracaoWeb {
+    QString pastaWeb;  // the document folder
+    QString documentoPadrao = QStringLiteral("Index.html");
+    bool autenticar = false;  // Basic authentication on
+    QString usuario;
+    QString senha;
+    QString realm;   // the service title
+    QString versao;  // shown by the busy page
+};
+
+// The HTTP server of the status page: GET and HEAD of the files of the web folder, optional Basic
+// authentication, and the busy page for "index.html" while the page is being rewritten. Requests are
+// answered on the main thread without ever blocking it. Owned by TFDMPagWeb; main thread.
+class TServidorWeb : public QAbstractHttpServer {
+    Q_OBJECT
+  public:
+    // "bloqueio" (the page lock) and "log" must outlive the server.
+    TServidorWeb(const TConfiguracaoWeb& configuracao, const TLimitesWeb& limites,
+                 const std::atomic<bool>& bloqueio, TConfigIni& log, QObject* parent = nullptr);
+    ~TServidorWeb() override;
+
+    // Listens on 0.0.0.0:porta (0: any free port). On failure returns false with the socket error.
+    bool Escutar(quint16 porta, QAbstractSocket::SocketError* erro, QString* mensagem);
+    quint16 Porta() const;
+    void Configurar(const TConfiguracaoWeb& configuracao) { m_configuracao = configuracao; }
+    int FCountRequests() const { return m_contador; }
+    // Requests of all connections still waiting for their answer.
+    int RequisicoesEmEspera() const;
+
+  protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
+    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+
+  private:
+    void Receber(const QHttpServerRequest& request, QTcpSocket* socket);
+    void RegistrarAutenticacao(const TRequisicaoWeb& requisicao);
+    QObject* HttpServer1GetDocument(TRequisicaoWeb& requisicao, bool paginaBloqueada);
+    QObject* EnviarArquivo(TRequisicaoWeb& requisicao, const QString& arquivo);
+
+    TConfiguracaoWeb m_configuracao;
+    TLimitesWeb m_limites;
+    const std::atomic<bool>& m_bloqueio;
+    TConfigIni& m_log;
+    TEscutaWeb* m_escuta = nullptr;  // child once listening
+    int m_contador = 0;
+};
