@@ -1,0 +1,355 @@
+#include "EntregaEmail.h"
+
+#include <limits>
+#include <stdexcept>
+
+#include <QHostAddress>
+#include <QHostInfo>
+
+#include "ManipuladorExcecao.h"
+#include "ModoSmtp.h"
+#include "RoteiroSmtp.h"
+#include "UntConfigIni.h"
+
+namespace {
+
+const QString kLinhaMais(51, QChar('+'));
+
+// Socket-style numbers for the lookup failures, as the log has always shown them.
+int CodigoDns(const QHostInfo& info) {
+    return info.error() == QHostInfo::HostNotFound ? 11001 : 11003;
+}
+
+}  // namespace
+
+TEntregaEmail::TEntregaEmail(TConfigIni& log, QString pastaPrograma, QObject* parent)
+    : QObject(parent), m_log(log), m_pasta(std::move(pastaPrograma)) {
+    for (int i = 0; i < kQuantidadeClientes; ++i) {
+        m_clientes[i] = new TClienteSmtpSsl(i + 1, m_pasta, this);
+        m_clientes[i]->setObjectName(m_clientes[i]->Nome());
+        LigarCliente(m_clientes[i]);
+    }
+}
+
+TEntregaEmail::~TEntregaEmail() {
+    m_pool.clear();  // queued mails are discarded unsent
+    for (TClienteSmtpSsl* c : m_clientes) {
+        c->disconnect(this);
+    }
+}
+
+void TEntregaEmail::LigarCliente(TClienteSmtpSsl* c) {
+    using ManipuladorExcecao::Proteger;
+    connect(c, &TClienteSmtpSsl::SessionConnected, this, [this, c](int erro) {
+        Proteger(
+            [&] { RegistrarLinhaSessao(c, ">SMTP session connected, error #" + QString::number(erro)); });
+    });
+    connect(c, &TClienteSmtpSsl::SessionClosed, this, [this, c](int erro) {
+        Proteger([&] { RegistrarLinhaSessao(c, ">SMTP session closed, error #" + QString::number(erro)); });
+    });
+    connect(c, &TClienteSmtpSsl::ResponseReceived, this,
+            [this, c](const QString& linha) { Proteger([&] { RegistrarLinhaSessao(c, '<' + linha); }); });
+    connect(c, &TClienteSmtpSsl::CommandSent, this,
+            [this, c](const QString& linha) { Proteger([&] { RegistrarLinhaSessao(c, '>' + linha); }); });
+    connect(c, &TClienteSmtpSsl::RequestDone, this,
+            [this, c](TRequisicaoSmtp r, int erro) { Proteger([&] { SslSmtpCliRequestDone(c, r, erro); }); });
+}
+
+// --- settings and counters ------------------------------------------------------------------
+
+void TEntregaEmail::AplicarParametros(const TParametrosServico& p) {
+    std::scoped_lock trava(m_mutex);
+    m_ajustes.tstSMTPSERVER = p.tstSMTPSERVER;
+    m_ajustes.tstPORTASMTP = p.tstPORTASMTP;
+    m_ajustes.tboAutServidorEmail = p.tboAutServidorEmail;
+    m_ajustes.tstUsuarioEMAILPAD = p.tstUsuarioEMAILPAD;
+    m_ajustes.tstSenhaEMAILPAD = p.tstSenhaEMAILPAD;
+    m_ajustes.tinSSLMode = p.tinSSLMode;
+    m_ajustes.tinTipoServidorEmail = p.tinTipoServidorEmail;
+    m_fCount = 0;
+    m_contadorCompSmpt = 0;
+}
+
+TAjustesEmail TEntregaEmail::Ajustes() const {
+    std::scoped_lock trava(m_mutex);
+    return m_ajustes;
+}
+
+int TEntregaEmail::FCount() const {
+    std::scoped_lock trava(m_mutex);
+    return m_fCount;
+}
+
+int TEntregaEmail::FContadorCompSmpt() const {
+    std::scoped_lock trava(m_mutex);
+    return m_contadorCompSmpt;
+}
+
+qsizetype TEntregaEmail::TamanhoFila() const {
+    std::scoped_lock trava(m_mutex);
+    return static_cast<qsizetype>(m_fila.size());
+}
+
+bool TEntregaEmail::Ocioso() const {
+    return m_pool.empty() && m_buscasDns == 0 && TamanhoFila() == 0;
+}
+
+void TEntregaEmail::DefinirTempoLimiteConversa(std::chrono::milliseconds limite) {
+    for (TClienteSmtpSsl* c : m_clientes) {
+        c->DefinirTempoLimite(limite);
+    }
+}
+
+// --- queue and start ------------------------------------------------------------------------
+
+void TEntregaEmail::Enfileirar(const TMailData& mail) {
+    std::scoped_lock trava(m_mutex);
+    m_fila.push_back(mail);
+}
+
+void TEntregaEmail::IniciarEnvioEmail() {
+    {
+        std::scoped_lock trava(m_mutex);
+        if (m_fila.empty()) {
+            return;
+        }
+        m_startedJob = true;  // at once: the alert rules must see the job before the hop
+    }
+    QMetaObject::invokeMethod(
+        this, [this] { ManipuladorExcecao::Proteger([this] { IniciarEnvio(false); }); },
+        Qt::QueuedConnection);
+}
+
+void TEntregaEmail::EnviarEmailTeste(const QString& pstDe, const QString& pstPara, const QString& pstHost,
+                                     const QString& pstPortaSmtp, const QString& pstAutEmail,
+                                     const QString& pstSedUsuario, const QString& pstSenha,
+                                     const QString& pstAutModoSSL, const QString& pinTipoServidor,
+                                     const QString& pstMensagemEmail) {
+    Q_UNUSED(pinTipoServidor);
+    bool numero = false;
+    const int modo = pstAutModoSSL.trimmed().toInt(&numero);
+    if (!numero) {
+        throw std::runtime_error(("'" + pstAutModoSSL + "' is not a valid integer value").toStdString());
+    }
+    TMailData mail;
+    mail.HdrFrom = pstDe;
+    mail.RcptName = pstPara;
+    mail.HdrTo = pstPara;
+    mail.HdrSubject = QStringLiteral("Teste de envio de e-mail.");
+    mail.MailMessage = QStringLiteral("Teste de envio de e-mail.");
+    if (!pstMensagemEmail.trimmed().isEmpty()) {
+        mail.MailMessage += '\r' + pstMensagemEmail.trimmed();
+    }
+    {
+        std::scoped_lock trava(m_mutex);
+        m_ajustes.tstPORTASMTP = pstPortaSmtp;
+        m_ajustes.tboAutServidorEmail = pstAutEmail == QStringLiteral("0");  // "0": the switch on "SIM"
+        m_ajustes.tstUsuarioEMAILPAD = pstSedUsuario;
+        m_ajustes.tstSenhaEMAILPAD = pstSenha;
+        if (modo >= 0 && modo <= 2) {
+            m_ajustes.tinSSLMode = modo;
+        }
+        m_ajustes.tstSMTPSERVER = pstHost;
+        m_fila.push_back(mail);
+        m_startedJob = true;
+    }
+    QMetaObject::invokeMethod(
+        this, [this] { ManipuladorExcecao::Proteger([this] { IniciarEnvio(true); }); }, Qt::QueuedConnection);
+}
+
+void TEntregaEmail::IniciarEnvio(bool teste) {
+    if (TamanhoFila() == 0) {
+        // Drained meanwhile by a running batch: the flag must not stay up without a job.
+        if (m_pool.empty() && m_buscasDns == 0) {
+            m_startedJob = false;
+        }
+        return;
+    }
+    m_maxConnections = 1;
+    m_startedJob = true;
+    const QString servidor = Ajustes().tstSMTPSERVER;
+    if (const auto ip = ModoSmtp::EnderecoIpv4(servidor)) {
+        m_hostIp = *ip;
+        IniciarConversas();
+        return;
+    }
+    m_log.GravarLog(teste ? QStringLiteral("Resolving host name...") : "Resolvendo host name..." + servidor);
+    ++m_buscasDns;
+    QHostInfo::lookupHost(servidor.trimmed(), this, [this](const QHostInfo& info) {
+        ManipuladorExcecao::Proteger([&] { WSocketDnsDnsLookupDone(info); });
+    });
+}
+
+void TEntregaEmail::WSocketDnsDnsLookupDone(const QHostInfo& info) {
+    --m_buscasDns;
+    QString ipv4;
+    for (const QHostAddress& a : info.addresses()) {
+        if (a.protocol() == QAbstractSocket::IPv4Protocol) {
+            ipv4 = a.toString();
+            break;
+        }
+    }
+    if (info.error() != QHostInfo::NoError || ipv4.isEmpty()) {
+        const int codigo = info.error() != QHostInfo::NoError ? CodigoDns(info) : 11004;
+        const QString texto = info.error() != QHostInfo::NoError
+                                  ? info.errorString()
+                                  : QStringLiteral("No IPv4 address for the host");
+        m_startedJob = false;
+        m_startedJobMRem = false;
+        m_log.GravarLog("DNS lookup failed. Error #" + QString::number(codigo) + " - " + texto);
+        return;
+    }
+    m_hostIp = ipv4;
+    m_log.GravarLog("Host name: " + Ajustes().tstSMTPSERVER + " resolved to: " + m_hostIp);
+    IniciarConversas();
+}
+
+void TEntregaEmail::IniciarConversas() {
+    while (static_cast<int>(m_pool.size()) < m_maxConnections) {
+        TMailData mail;
+        {
+            std::scoped_lock trava(m_mutex);
+            if (m_fila.empty()) {
+                return;
+            }
+            mail = std::move(m_fila.front());
+            m_fila.pop_front();
+        }
+        IniciarSessaoSmtp(mail);
+    }
+}
+
+// --- one conversation -----------------------------------------------------------------------
+
+void TEntregaEmail::PrepararCliente(TClienteSmtpSsl& c, const TMailData& mail, const TAjustesEmail& a) const {
+    TDadosClienteSmtp& d = c.Dados();
+    d.rcptName.clear();
+    d.mailMessage.clear();
+    d.hdrTo.clear();
+    d.hdrSubject.clear();
+    d.host = m_hostIp;
+    d.nomeVerificacao = ModoSmtp::EnderecoIpv4(a.tstSMTPSERVER).value_or(a.tstSMTPSERVER.trimmed());
+    d.assinatura.clear();
+    d.hdrFrom = mail.HdrFrom;
+    d.metodoAuth = TMetodoAuthSmtp::Nenhum;
+    d.porta = a.tstPORTASMTP;
+    if (a.tboAutServidorEmail) {
+        d.usuario = a.tstUsuarioEMAILPAD;
+        d.senha = a.tstSenhaEMAILPAD;
+        if (!d.usuario.trimmed().isEmpty()) {
+            d.metodoAuth = a.tinTipoServidorEmail == 1 ? TMetodoAuthSmtp::Automatico : TMetodoAuthSmtp::Login;
+        }
+        d.modoTls = static_cast<TModoTlsSmtp>(a.tinSSLMode >= 0 && a.tinSSLMode <= 2 ? a.tinSSLMode : 0);
+    }
+    // Without authentication the client keeps the TLS mode of its previous conversation.
+    d.rcptName = QStringList{mail.RcptName};
+    d.hdrTo = mail.HdrTo;
+    d.hdrSubject = mail.HdrSubject;
+    d.mailMessage = mail.MailMessage;
+}
+
+void TEntregaEmail::IniciarSessaoSmtp(const TMailData& mail) {
+    const TAjustesEmail a = Ajustes();
+    int numeroConversa = 0;
+    TClienteSmtpSsl* c = nullptr;
+    {
+        std::scoped_lock trava(m_mutex);
+        m_contadorCompSmpt = m_contadorCompSmpt % kQuantidadeClientes + 1;
+        c = m_clientes[m_contadorCompSmpt - 1];
+        if (m_fCount == std::numeric_limits<int>::max()) {
+            m_fCount = 0;
+        }
+        numeroConversa = ++m_fCount;
+    }
+    m_ehloCount = 0;
+    PrepararCliente(*c, mail, a);
+    m_pool.push_back(TConversa{c, TTranscricaoSmtp(c->Numero()), a.tinTipoServidorEmail});
+    RegistrarLinhaSessao(c, QString());
+    RegistrarLinhaSessao(c, kLinhaMais);
+    RegistrarLinhaSessao(c, QString(22, QChar(' ')) + QString::number(numeroConversa));
+    RegistrarLinhaSessao(c, kLinhaMais);
+    RegistrarLinhaSessao(c, "Host: " + c->Dados().host);
+    RegistrarLinhaSessao(c, "EmailHdrFrom: " + c->Dados().hdrFrom);
+    RegistrarLinhaSessao(c, "EmailHdrTo:" + c->Dados().hdrTo);
+    RegistrarLinhaSessao(c, "Subject:" + c->Dados().hdrSubject);
+    RegistrarLinhaSessao(c, kLinhaMais);
+    c->Executar(c->Dados().modoTls == TModoTlsSmtp::Nenhum ? TRequisicaoSmtp::Open
+                                                           : TRequisicaoSmtp::Connect);
+}
+
+TEntregaEmail::TConversa* TEntregaEmail::Conversa(TClienteSmtpSsl* c) {
+    for (TConversa& conv : m_pool) {
+        if (conv.cliente == c) {
+            return &conv;
+        }
+    }
+    return nullptr;
+}
+
+void TEntregaEmail::RegistrarLinhaSessao(TClienteSmtpSsl* c, const QString& texto) {
+    if (TConversa* conv = Conversa(c)) {
+        conv->transcricao.Registrar(texto);
+    }
+}
+
+void TEntregaEmail::SslSmtpCliRequestDone(TClienteSmtpSsl* c, TRequisicaoSmtp requisicao, int erro) {
+    TConversa* conv = Conversa(c);
+    if (!conv) {
+        return;
+    }
+    if (erro != 0) {
+        RegistrarLinhaSessao(c, RoteiroSmtp::TextoErro(requisicao, erro, c->ErrorMessage()));
+        c->Abort();
+        PedirRemocao(c);
+        return;
+    }
+    TSituacaoRoteiro s;
+    s.modoTls = c->Dados().modoTls;
+    s.tipoServidor = conv->tipoServidor;
+    s.metodoAuthDefinido = c->Dados().metodoAuth != TMetodoAuthSmtp::Nenhum;
+    s.conexaoCifrada = c->ConexaoCifrada();
+    const TDecisaoRoteiro d = RoteiroSmtp::Proxima(requisicao, s, m_ehloCount);
+    switch (d.tipo) {
+        case TDecisaoRoteiro::Tipo::Emitir:
+            c->Executar(d.requisicao);
+            break;
+        case TDecisaoRoteiro::Tipo::Encerrar:
+            PedirRemocao(c);
+            break;
+        case TDecisaoRoteiro::Tipo::Abortar:
+            c->Abort();
+            RegistrarLinhaSessao(c, QLatin1String(RoteiroSmtp::kRequisicaoDesconhecida));
+            PedirRemocao(c);
+            break;
+        case TDecisaoRoteiro::Tipo::Aguardar:
+            break;
+    }
+}
+
+// Request 1025: the conversation is removed after the client's handler has returned.
+void TEntregaEmail::PedirRemocao(TClienteSmtpSsl* c) {
+    QMetaObject::invokeMethod(
+        this, [this, c] { ManipuladorExcecao::Proteger([this, c] { RemoverSessaoSmtp(c); }); },
+        Qt::QueuedConnection);
+}
+
+void TEntregaEmail::RemoverSessaoSmtp(TClienteSmtpSsl* c) {
+    for (auto it = m_pool.begin(); it != m_pool.end(); ++it) {
+        if (it->cliente != c) {
+            continue;
+        }
+        const QString texto = it->transcricao.Texto();
+        m_pool.erase(it);
+        c->Abort();  // closes what QUIT left open; nothing more reaches the transcript
+        try {
+            m_log.GravarLogSemDataHora(texto);
+        } catch (const std::exception& e) {
+            ManipuladorExcecao::Registrar(ManipuladorExcecao::MensagemDe(e));
+        }
+        break;
+    }
+    IniciarConversas();
+    const bool ativo = !m_pool.empty();
+    m_startedJob = ativo;
+    m_startedJobMRem = ativo;
+}
