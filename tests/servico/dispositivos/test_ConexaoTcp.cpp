@@ -1,0 +1,185 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <functional>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "ConexaoTcp.h"
+
+namespace {
+
+// A listening socket on 127.0.0.1 with an ephemeral port; "atender", when given, runs on its own thread
+// with the first accepted connection (closed afterwards).
+class TParTeste {
+  public:
+    explicit TParTeste(std::function<void(int)> atender = {}, int fila = 8) {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in endereco{};
+        endereco.sin_family = AF_INET;
+        endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_fd, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco);
+        ::listen(m_fd, fila);
+        socklen_t tamanho = sizeof endereco;
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&endereco), &tamanho);
+        m_porta = ntohs(endereco.sin_port);
+        if (atender) {
+            m_thread = std::thread([this, atender] {
+                const int cliente = ::accept(m_fd, nullptr, nullptr);
+                if (cliente >= 0) {
+                    atender(cliente);
+                    ::close(cliente);
+                }
+            });
+        }
+    }
+    ~TParTeste() {
+        ::shutdown(m_fd, SHUT_RDWR);  // wakes a pending accept
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+        ::close(m_fd);
+    }
+    quint16 Porta() const { return m_porta; }
+
+  private:
+    int m_fd = -1;
+    quint16 m_porta = 0;
+    std::thread m_thread;
+};
+
+void EnviarTexto(int fd, const char* texto) {
+    ::send(fd, texto, strlen(texto), MSG_NOSIGNAL);
+}
+
+// Reads one byte (the request) so the peer answers only after being asked.
+void AguardarPedido(int fd) {
+    char c;
+    ::recv(fd, &c, 1, 0);
+}
+
+TEST(ConexaoTcp, LeExatamenteOsBytesPedidosESobraFicaParaDescartar) {
+    TParTeste par([](int fd) {
+        AguardarPedido(fd);
+        EnviarTexto(fd, "A+235c610cEXTRA");
+        AguardarPedido(fd);
+        EnviarTexto(fd, "P4440");
+        AguardarPedido(fd);
+    });
+    TConexaoTcp conexao;
+    QString erro;
+    ASSERT_TRUE(conexao.Conectar("127.0.0.1", par.Porta(), 5000, &erro)) << erro.toStdString();
+    ASSERT_TRUE(conexao.Enviar("a", 5000, &erro));
+    QByteArray dados;
+    ASSERT_TRUE(conexao.LerExato(10, 5000, &dados, &erro)) << erro.toStdString();
+    EXPECT_EQ(dados, "A+235c610c");
+
+    // "EXTRA" arrived unasked; it must not be taken for the next answer
+    ASSERT_TRUE(conexao.LerExato(1, 5000, &dados, &erro));
+    conexao.DescartarEntrada();
+    ASSERT_TRUE(conexao.Enviar("b", 5000, &erro));
+    ASSERT_TRUE(conexao.LerExato(5, 5000, &dados, &erro));
+    EXPECT_EQ(dados, "P4440");
+    EXPECT_TRUE(conexao.Aberta());
+}
+
+TEST(ConexaoTcp, RespostaIncompletaEsgotaOTempoDeLeitura) {
+    TParTeste par([](int fd) {
+        AguardarPedido(fd);
+        EnviarTexto(fd, "A+235c610");
+        AguardarPedido(fd);  // holds the connection open until the client leaves
+    });
+    TConexaoTcp conexao;
+    QString erro;
+    ASSERT_TRUE(conexao.Conectar("127.0.0.1", par.Porta(), 5000, &erro));
+    ASSERT_TRUE(conexao.Enviar("a", 5000, &erro));
+    QByteArray dados;
+    EXPECT_FALSE(conexao.LerExato(10, 300, &dados, &erro));
+    EXPECT_EQ(erro, TConexaoTcp::kErroTempoLeitura);
+    EXPECT_EQ(dados, "A+235c610");
+}
+
+TEST(ConexaoTcp, ParQueFechaNoMeioDaResposta) {
+    TParTeste par([](int fd) {
+        AguardarPedido(fd);
+        EnviarTexto(fd, "A+2");
+    });
+    TConexaoTcp conexao;
+    QString erro;
+    ASSERT_TRUE(conexao.Conectar("127.0.0.1", par.Porta(), 5000, &erro));
+    ASSERT_TRUE(conexao.Enviar("a", 5000, &erro));
+    QByteArray dados;
+    EXPECT_FALSE(conexao.LerExato(10, 30000, &dados, &erro));
+    EXPECT_EQ(erro, TConexaoTcp::kErroFechadaPeloPar);
+    EXPECT_EQ(dados, "A+2");
+}
+
+TEST(ConexaoTcp, AbertaPercebeParQueJaFechou) {
+    TParTeste par([](int) {});  // accepts and closes at once
+    TConexaoTcp conexao;
+    QString erro;
+    ASSERT_TRUE(conexao.Conectar("127.0.0.1", par.Porta(), 5000, &erro));
+    // the close travels asynchronously: wait for it without a fixed sleep
+    for (int i = 0; i < 3000 && conexao.Aberta(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(conexao.Aberta());
+    EXPECT_FALSE(conexao.TemSocket());
+}
+
+TEST(ConexaoTcp, ConexaoRecusadaNaoGuardaSocket) {
+    quint16 porta;
+    {
+        TParTeste fechado;
+        porta = fechado.Porta();
+    }  // nobody listens there any more
+    TConexaoTcp conexao;
+    QString erro;
+    EXPECT_FALSE(conexao.Conectar("127.0.0.1", porta, 5000, &erro));
+    EXPECT_FALSE(erro.isEmpty());
+    EXPECT_FALSE(conexao.TemSocket());
+}
+
+TEST(ConexaoTcp, ConectarTemLimiteMesmoQuandoOParNaoResponde) {
+    // a listener whose queue is full drops further connection attempts: connect() would hang
+    TParTeste par({}, 0);
+    TConexaoTcp ocupa;
+    QString erro;
+    ASSERT_TRUE(ocupa.Conectar("127.0.0.1", par.Porta(), 5000, &erro));
+    TConexaoTcp conexao;
+    bool conectou = false;
+    for (int tentativa = 0; tentativa < 3 && !conectou; ++tentativa) {
+        conectou = conexao.Conectar("127.0.0.1", par.Porta(), 300, &erro);
+    }
+    EXPECT_FALSE(conectou);
+    EXPECT_EQ(erro, TConexaoTcp::kErroTempoConexao);
+    EXPECT_FALSE(conexao.TemSocket());
+}
+
+TEST(ConexaoTcp, EnderecoInvalidoFalhaSemTentar) {
+    for (const char* endereco : {"", "...", "abc", "999.1.1.1"}) {
+        TConexaoTcp conexao;
+        QString erro;
+        EXPECT_FALSE(conexao.Conectar(endereco, 8204, 5000, &erro)) << endereco;
+        EXPECT_FALSE(conexao.TemSocket());
+    }
+    TConexaoTcp conexao;
+    QString erro;
+    EXPECT_FALSE(conexao.Conectar("127.0.0.1", 0, 5000, &erro));
+}
+
+TEST(ConexaoTcp, SemSocketLerEEnviarFalhamSemTravar) {
+    TConexaoTcp conexao;
+    QString erro;
+    QByteArray dados;
+    EXPECT_FALSE(conexao.Enviar("a", 5000, &erro));
+    EXPECT_FALSE(conexao.LerExato(10, 5000, &dados, &erro));
+    EXPECT_FALSE(conexao.Aberta());
+    conexao.DescartarEntrada();
+    conexao.Desconectar();
+}
+
+}  // namespace

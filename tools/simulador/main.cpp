@@ -1,0 +1,81 @@
+// arvalis-simulador: sensors, a GSM dialer and a remote alarm module on loopback addresses, for tests and
+// the demo. Prints the control port as the first line on stdout, logs to stderr.
+#include <cstdio>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTimer>
+
+#include "CanalControle.h"
+#include "CenarioSimulador.h"
+#include "Simulador.h"
+
+namespace {
+
+int Falhar(const QString& texto) {
+    std::fprintf(stderr, "arvalis-simulador: %s\n", texto.toLocal8Bit().constData());
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("arvalis-simulador"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Simulador de sensores, discador e módulo remoto"));
+    parser.addHelpOption();
+    const QCommandLineOption cenarioOpcao({"c", "cenario"}, "Arquivo de cenário (JSON).", "arquivo");
+    const QCommandLineOption controleOpcao({"p", "porta-controle"}, "Porta do canal de controle (0 = livre).",
+                                           "porta", "0");
+    const QCommandLineOption discadorOpcao("endereco-discador", "Endereço do discador.", "ip");
+    const QCommandLineOption moduloOpcao("endereco-modulo", "Endereço do módulo remoto.", "ip");
+    parser.addOptions({cenarioOpcao, controleOpcao, discadorOpcao, moduloOpcao});
+    parser.process(app);
+
+    if (!parser.isSet(cenarioOpcao)) {
+        return Falhar(QStringLiteral("falta o cenário (--cenario arquivo.json)"));
+    }
+    QFile arquivo(parser.value(cenarioOpcao));
+    if (!arquivo.open(QIODevice::ReadOnly) || arquivo.size() > 1024 * 1024) {
+        return Falhar(QStringLiteral("não foi possível ler o cenário ") + arquivo.fileName());
+    }
+    QString erro;
+    const auto cenario = TCenarioSimulador::Ler(arquivo.readAll(), &erro);
+    if (!cenario) {
+        return Falhar(erro);
+    }
+    bool ok = false;
+    const uint porta = parser.value(controleOpcao).toUInt(&ok);
+    if (!ok || porta > 65535) {
+        return Falhar(QStringLiteral("porta de controle inválida: ") + parser.value(controleOpcao));
+    }
+    for (const auto* opcao : {&discadorOpcao, &moduloOpcao}) {
+        if (parser.isSet(*opcao) && !TCenarioSimulador::EnderecoValido(parser.value(*opcao))) {
+            return Falhar(QStringLiteral("endereço inválido: ") + parser.value(*opcao));
+        }
+    }
+
+    TSimulador simulador(*cenario);
+    if (parser.isSet(discadorOpcao)) {
+        simulador.DefinirEnderecoDiscador(parser.value(discadorOpcao));
+    }
+    if (parser.isSet(moduloOpcao)) {
+        simulador.DefinirEnderecoModulo(parser.value(moduloOpcao));
+    }
+    if (!simulador.Iniciar(&erro)) {
+        return Falhar(erro);
+    }
+    TCanalControle controle(simulador);
+    if (!controle.Escutar(quint16(porta), &erro)) {
+        return Falhar(erro);
+    }
+    std::printf("%u\n", unsigned(controle.Porta()));
+    std::fflush(stdout);
+
+    QObject::connect(&simulador, &TSimulador::EncerramentoPedido, &app,
+                     [] { QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit); });
+    return app.exec();
+}
