@@ -1,5 +1,9 @@
 #include "Simulador.h"
 
+#include <sys/prctl.h>
+
+#include <csignal>
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QHostAddress>
@@ -24,6 +28,8 @@ bool TProcessoSimulador::Iniciar(const QByteArray& cenarioJson, const QStringLis
     cenario.close();
     // stderr goes to a file: a full pipe would stall the simulator between two commands
     m_processo.setStandardErrorFile(m_pasta.filePath(QStringLiteral("simulador.log")));
+    // a test that crashes must not leave its simulator behind
+    m_processo.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     m_processo.start(QStringLiteral(ARVALIS_SIMULADOR_EXE),
                      QStringList{QStringLiteral("--cenario"), arquivo} + argumentos);
     if (!m_processo.waitForStarted(kLimiteMs)) {

@@ -10,8 +10,9 @@
 
 // The device simulator (arvalis-simulador) as a child process for tests and benchmarks: starts it with a
 // scenario, reads its control port from the first line of its stdout and talks to its control channel
-// (blocking, no event loop needed). Ended with ENCERRAR (or killed) when destroyed. Use "rede": "auto" in
-// the scenario so that parallel tests never share an address, and ask for the addresses.
+// (blocking, no event loop needed). Ended with ENCERRAR (or killed) when destroyed, and killed by the
+// system if the thread that started it ends first. Use "rede": "auto" in the scenario so that parallel
+// tests never share an address, and ask for the addresses. One thread at a time.
 //
 //   TProcessoSimulador simulador;
 //   ASSERT_TRUE(simulador.Iniciar(R"({"rede":"auto","sensores":[{"numero":1,"temperatura":23.5}]})"));
