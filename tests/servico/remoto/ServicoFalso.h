@@ -1,0 +1,97 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+
+#include <QStringList>
+
+#include "IServicoRemoto.h"
+
+// An in-memory service object for the remote interface's tests: tables and key store held in memory,
+// every call recorded as a line in Chamadas(). Thread-safe (connection threads call it). Failures can
+// be injected per operation name with Falhar("Operacao").
+class TServicoFalso : public IServicoRemoto {
+  public:
+    TServicoFalso();
+
+    // --- test controls
+    void Falhar(const QString& operacao, const QString& mensagem = QStringLiteral("falha simulada"));
+    QStringList Chamadas() const;
+    QString Valor(const QString& chave) const;
+    void DefinirGrade(QList<TLinhaGrade> linhas);
+    void DefinirMostrarSensor1(std::optional<QString> texto);
+    void DefinirRespostaProcura(int resposta);
+    void DefinirParametros(const TParametrosServico& p);
+    void DefinirStatusDiscador(TStatusDiscador s);
+    void DefinirEntrada(int entrada, TEntradaModuloRemoto e);
+    void DefinirSaldo(const QString& saldo);
+    void DefinirBancoLeituras(std::function<QSqlDatabase()> banco);
+    void DefinirSensores(QList<TRegistroSensor> sensores);
+    // Delay inside ProcurarDispositivo, to let a second probe try to overtake.
+    void DefinirDemoraProcura(int ms) { m_demoraProcura = ms; }
+    int ProcurasSimultaneasMaximas() const { return m_maximoSimultaneas.load(); }
+    std::atomic_flag gradeOcupada = ATOMIC_FLAG_INIT;
+    QList<QList<QPair<QString, QVariant>>> SensoresInseridos() const;
+
+    // --- IServicoRemoto
+    QString LerArquivoConfiguracaoStringBD(const QString& chave) override;
+    void GravarArquivoConfiguracaoStringBD(const QString& chave, const QString& valor) override;
+    QString ChaveCifra() override { return QStringLiteral("LUMAFRESCO"); }
+    QList<QPair<QString, QString>> TabelaConfiguracao() override;
+    QList<TRegistroSensor> ListaSensores() override;
+    QList<TContaEmail> ListaEmail() override;
+    QList<TContaSms> ListaSms() override;
+    QList<TProvedorSms> ListaProvedoresSms() override;
+    TParametrosServico Parametros() override;
+    void ApagarSessaoEmail() override;
+    void ApagarSessaoSms() override;
+    void GravarConfEmailConta(const QString& conta, const QString& para) override;
+    void GravarConfSmsConta(const QString& conta, const QString& numero, int nrDDD) override;
+    void ApagarSessaoSensorDB() override;
+    void InserirSensor(const QList<QPair<QString, QVariant>>& campos) override;
+    void RefreshConfiguracao() override;
+    bool TentarOcuparGrade() override { return !gradeOcupada.test_and_set(); }
+    void LiberarGrade() override { gradeOcupada.clear(); }
+    QList<TLinhaGrade> LinhasGrade() override;
+    std::optional<QString> TemperaturaMostrar(int sensor) override;
+    TStatusDiscador StatusDiscador() override;
+    TEntradaModuloRemoto EntradaModuloRemoto(int entrada) override;
+    QString SaldoSms() override;
+    int ProcurarDispositivo(const QString& tipo, const QString& ip, const QString& porta,
+                            const QString& tempoLimite) override;
+    int AtualizarHorario() override;
+    void EnviarEmailTeste(const QString& de, const QString& para, const QString& host, const QString& porta,
+                          const QString& autenticacao, const QString& usuario, const QString& senha,
+                          const QString& modoSsl, const QString& tipoServidor,
+                          const QString& mensagem) override;
+    void EnviarSmsTeste(const QString& url, const QString& usuario, const QString& senha,
+                        const QString& numero, const QString& mensagem) override;
+    void GravarLogEventoDB(int tipo, const QString& termometro, const QString& texto,
+                           const QString& para) override;
+    QSqlDatabase ConexaoLeituras() override;
+
+  private:
+    void Registrar(const QString& chamada);  // records and throws when a failure was injected
+
+    mutable std::mutex m_trava;
+    QStringList m_chamadas;
+    QHash<QString, QString> m_falhas;
+    QList<QPair<QString, QString>> m_configuracao;
+    QList<TRegistroSensor> m_sensores;
+    QList<TContaEmail> m_emails;
+    QList<TContaSms> m_sms;
+    QList<TProvedorSms> m_provedores;
+    QList<QList<QPair<QString, QVariant>>> m_inseridos;
+    QList<TLinhaGrade> m_grade;
+    std::optional<QString> m_mostrarSensor1 = QStringLiteral("21,5");
+    int m_respostaProcura = 200;
+    TParametrosServico m_parametros;
+    TStatusDiscador m_discador;
+    TEntradaModuloRemoto m_entradas[2];
+    QString m_saldo;
+    std::function<QSqlDatabase()> m_banco;
+    std::atomic<int> m_demoraProcura{0};
+    std::atomic<int> m_simultaneas{0};
+    std::atomic<int> m_maximoSimultaneas{0};
+};
