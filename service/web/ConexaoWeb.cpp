@@ -32,7 +32,7 @@ TConexaoWeb* TConexaoWeb::De(QTcpSocket* socket) {
 }
 
 void TConexaoWeb::AoLer() {
-    AoAtividade();
+    // Bytes alone do not keep a connection alive: a request must be completed within the idle time.
     m_bytesSemRequisicao += m_socket->bytesAvailable();
     if (m_bytesSemRequisicao > m_limites.bytesRequisicao) {
         m_fila.clear();
@@ -58,6 +58,7 @@ void TConexaoWeb::AoOcioso() {
 
 void TConexaoWeb::Receber(TRequisicaoWeb requisicao) {
     m_bytesSemRequisicao = 0;
+    AoAtividade();
     if (m_fechar || ++m_requisicoes > m_limites.requisicoesPorConexao) {
         return;
     }

@@ -15,9 +15,9 @@
 
 // The state of one client connection of the web server: answers its requests one after the other
 // in arrival order (a request waits while the page lock is set, at most the page wait limit, without
-// holding up other connections), and closes the connection when it sits idle, when a request grows
-// beyond the size limit, or after the last request a connection may make. A child of its socket;
-// main thread.
+// holding up other connections), and closes the connection when no request is completed and nothing
+// is sent for the idle time, when a request grows beyond the size limit, or after the last request a
+// connection may make. A child of its socket; main thread.
 class TConexaoWeb : public QObject {
     Q_OBJECT
   public:
