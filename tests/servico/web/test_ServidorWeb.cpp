@@ -467,10 +467,18 @@ TEST_F(ServidorWeb, ParadaNoRecarregamento) {
     TClienteHttp c;
     ASSERT_TRUE(c.Conectar(m_porta));
     ASSERT_EQ(StatusDe(c.Pedir("GET", "/")), 200);
+    // And one whose request is still waiting for the page when the server goes.
+    m_web.tboBloquearLerPaginaWeb = true;
+    TClienteHttp esperando;
+    ASSERT_TRUE(esperando.Conectar(m_porta));
+    esperando.Enviar("GET /index.html HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(EsperarAte([&] { return m_web.RequisicoesEmEspera() == 1; }));
     std::thread recarga([&] { m_web.StopWebServer(); });
     recarga.join();
     EXPECT_TRUE(EsperarAte([&] { return Log("Parando Servidor WWW"); }));
     EXPECT_TRUE(c.EsperarFechamento());
+    EXPECT_TRUE(esperando.EsperarFechamento());
+    EXPECT_FALSE(esperando.Ler(false, 100).has_value());
     EXPECT_EQ(m_web.PortaWebServer(), 0);
     TClienteHttp depois;
     EXPECT_FALSE(depois.Conectar(m_porta));
