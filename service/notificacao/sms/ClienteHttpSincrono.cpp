@@ -1,0 +1,82 @@
+#include "ClienteHttpSincrono.h"
+
+#include <memory>
+
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+QString TRespostaHttp::Linha() const {
+    return QStringLiteral("HTTP/1.1 %1 %2").arg(status).arg(QString::fromLatin1(motivo)).trimmed();
+}
+
+TClienteHttpSincrono::TClienteHttpSincrono(const QString& pastaPrograma, std::chrono::milliseconds limite)
+    : m_tls(ConfiguracaoTls(pastaPrograma)), m_limite(limite) {}
+
+QSslConfiguration TClienteHttpSincrono::ConfiguracaoTls(const QString& pastaPrograma) {
+    QSslConfiguration c = QSslConfiguration::defaultConfiguration();
+    c.setProtocol(QSsl::TlsV1_2OrLater);
+    QList<QSslCertificate> cas = QSslConfiguration::systemCaCertificates();
+    QFile arquivo(pastaPrograma + QStringLiteral("cacert.pem"));
+    if (arquivo.open(QIODevice::ReadOnly)) {
+        cas += QSslCertificate::fromData(arquivo.readAll(), QSsl::Pem);
+    }
+    c.setCaCertificates(cas);
+    c.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    return c;
+}
+
+TRespostaHttp TClienteHttpSincrono::Post(const QUrl& url, const QByteArray& corpo,
+                                         const TCabecalhos& cabecalhos) const {
+    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
+        throw Erro(("Invalid URL: " + url.toString()).toStdString());
+    }
+    QNetworkAccessManager rede;
+    QNetworkRequest pedido(url);
+    pedido.setSslConfiguration(m_tls);
+    pedido.setTransferTimeout(static_cast<int>(m_limite.count()));
+    pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    pedido.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    for (const auto& [nome, valor] : cabecalhos) {
+        pedido.setRawHeader(nome, valor);
+    }
+    // Deleted here and now: the calling thread may have no event loop to run a deleteLater.
+    const std::unique_ptr<QNetworkReply> resposta(rede.post(pedido, corpo));
+    bool grandeDemais = false;
+    QObject::connect(resposta.get(), &QNetworkReply::downloadProgress, resposta.get(),
+                     [&](qint64 recebido, qint64 total) {
+                         if (recebido > kMaxResposta || total > kMaxResposta) {
+                             grandeDemais = true;
+                             resposta->abort();
+                         }
+                     });
+    QEventLoop laco;
+    QObject::connect(resposta.get(), &QNetworkReply::finished, &laco, &QEventLoop::quit);
+    if (!resposta->isFinished()) {
+        laco.exec();
+    }
+    if (grandeDemais) {
+        throw Erro(QStringLiteral("Answer larger than %1 bytes from %2")
+                       .arg(kMaxResposta)
+                       .arg(url.host())
+                       .toStdString());
+    }
+    const QVariant status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        if (resposta->error() == QNetworkReply::TimeoutError ||
+            resposta->error() == QNetworkReply::OperationCanceledError) {
+            throw Erro(QStringLiteral("No answer from %1 within %2 s")
+                           .arg(url.host())
+                           .arg(m_limite.count() / 1000.0)
+                           .toStdString());
+        }
+        throw Erro(resposta->errorString().toStdString());
+    }
+    TRespostaHttp r;
+    r.status = status.toInt();
+    r.motivo = resposta->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
+    r.corpo = resposta->readAll();
+    return r;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <chrono>
+#include <stdexcept>
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QSslConfiguration>
+#include <QString>
+#include <QUrl>
+
+// An HTTP answer: status, reason phrase and body.
+struct TRespostaHttp {
+    int status = 0;
+    QByteArray motivo;
+    QByteArray corpo;
+
+    bool Sucesso() const { return status >= 200 && status < 300; }
+    // "HTTP/1.1 500 Internal Server Error"
+    QString Linha() const;
+};
+
+// One synchronous HTTP(S) request for the SMS providers: the calling thread waits on a local event
+// loop, with a QNetworkAccessManager of its own, so any thread may call (the worker, a remote-interface
+// thread, the main thread). TLS 1.2 or newer with server name indication, the server certificate
+// checked against the system's CAs plus "cacert.pem" of the program folder. Every request has a time
+// limit and an answer larger than kMaxResposta is refused; redirects are not followed. A transport
+// failure throws TClienteHttpSincrono::Erro; an HTTP error status is returned, not thrown.
+class TClienteHttpSincrono {
+  public:
+    class Erro : public std::runtime_error {
+      public:
+        using std::runtime_error::runtime_error;
+    };
+    using TCabecalhos = QList<QPair<QByteArray, QByteArray>>;
+    static constexpr qint64 kMaxResposta = 1024 * 1024;
+    static constexpr std::chrono::milliseconds kTempoLimitePadrao{30000};
+
+    // "pastaPrograma" (trailing "/") may hold cacert.pem.
+    TClienteHttpSincrono(const QString& pastaPrograma, std::chrono::milliseconds limite = kTempoLimitePadrao);
+
+    TRespostaHttp Post(const QUrl& url, const QByteArray& corpo, const TCabecalhos& cabecalhos) const;
+    static QSslConfiguration ConfiguracaoTls(const QString& pastaPrograma);
+
+  private:
+    QSslConfiguration m_tls;
+    std::chrono::milliseconds m_limite;
+};

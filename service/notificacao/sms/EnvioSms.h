@@ -1,0 +1,99 @@
+#pragma once
+
+#include <chrono>
+#include <mutex>
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include "ClienteHttpSincrono.h"
+#include "Destinatarios.h"
+#include "Entrega.h"
+#include "ParametrosServico.h"
+
+class IArmazemChaves;
+class QTimer;
+class TConfigIni;
+
+// SMS delivery through the configured provider (SMSCODPROVEDOR: 1 DirectCall, 2 TWW, 3 Zenvia), the
+// provider table, the test SMS, and the prepaid balance that the status page and the client show.
+// Requests are synchronous: each call waits for the provider on a local event loop of the calling
+// thread, so EnviarSms runs on the worker or a remote-interface thread as it is. Errors of DirectCall
+// and TWW reach the caller; Zenvia's are logged.
+//
+// Created on the main thread, where the balance timer STLSaldoSms runs (every 15 000 ms while
+// NOTIFICARSMS is on). Settings, provider table and balance are guarded by m_mutex; AplicarParametros
+// may come from any thread (the timer is switched on its own thread).
+class TEnvioSms : public QObject, public IEnviadorSms {
+    Q_OBJECT
+  public:
+    static constexpr int kIntervaloSaldo = 15000;
+
+    // "log" and "chaves" must outlive this object; "pastaPrograma" (trailing "/") holds
+    // ArvalisServico.ini and cacert.pem.
+    TEnvioSms(TConfigIni& log, IArmazemChaves& chaves, QString pastaPrograma, QObject* parent = nullptr);
+    ~TEnvioSms() override;
+    TEnvioSms(const TEnvioSms&) = delete;
+    TEnvioSms& operator=(const TEnvioSms&) = delete;
+
+    // The SMS fields of a configuration load: rebuilds the provider table, forgets the balance ("-1")
+    // and arms the balance timer exactly when NOTIFICARSMS is on.
+    void AplicarParametros(const TParametrosServico& p);
+    void CarregarProvedoresSms();
+    QList<TProvedorSms> TeSmsProvedorLista() const;
+
+    // IEnviadorSms
+    void EnviarSms(const QString& pstUrl, const QString& pstUsuario, const QString& pstSenha,
+                   const QString& pstNumero, const QString& pstMensagem) override;
+    // Sends through the configured provider with the client's address, user and password and the
+    // message prefixed with date and time; nothing when the configured provider does not exist.
+    void EnviarSmsTeste(const QString& pstUrl, const QString& pstUsuario, const QString& pstSenha,
+                        const QString& pstNumero, const QString& pstMensagem);
+    // The provider's balance as a number text of the locale, "-1" when unknown.
+    QString ConsultarSms(const QString& pstUrl, const QString& pstUsuario, const QString& pstSenha);
+    QString GetSaldoSms() const;
+    QString ConsultarSmsServicoWeb() const;
+    // "<date> - <hh:nn>:<ss> - " with SHORTDATEFORMAT and HORAMINUTOPADRAO of the key store.
+    QString PrefixoDataHoraSegundos(const QDateTime& agora = QDateTime::currentDateTime()) const;
+
+    // One tick of the balance timer (main thread).
+    void STLSaldoSmsTimer();
+    bool SaldoProgramado() const;
+    int IntervaloSaldo() const;
+    // Time limit of every provider request (default 30 s).
+    void DefinirTempoLimiteRequisicao(std::chrono::milliseconds limite);
+
+  private:
+    struct TAjustesSms {
+        bool tboNotificarSms = false;
+        QString tstSmsCodProvedor;
+        QString tstURLSMS;
+        QString tstUsuarioSMS;
+        QString tstSenhaSMS;
+    };
+
+    TAjustesSms Ajustes() const;
+    TClienteHttpSincrono Http() const;
+    QString AtualizarSaldoSms();
+    void EnviarDirectCall(const QString& url, const QString& usuario, const QString& senha,
+                          const QString& numero, const QString& mensagem);
+    void EnviarTww(const QString& url, const QString& usuario, const QString& senha, const QString& numero,
+                   const QString& mensagem);
+    void EnviarZenvia(const QString& usuario, const QString& senha, const QString& numero,
+                      const QString& mensagem);
+    void RegistrarResultado(const QString& numero, const QString& texto);
+    void ProgramarSaldo(bool ligado);
+
+    TConfigIni& m_log;
+    IArmazemChaves& m_chaves;
+    QString m_pasta;
+    QTimer* STLSaldoSms;
+
+    mutable std::mutex m_mutex;
+    TAjustesSms m_ajustes;                           // guarded by m_mutex
+    QList<TProvedorSms> m_provedores;                // guarded by m_mutex (TeSmsProvedorLista)
+    QString m_saldo = QStringLiteral("-1");          // guarded by m_mutex (tstSaldoSms)
+    std::chrono::milliseconds m_tempoLimite{30000};  // guarded by m_mutex
+};
