@@ -37,12 +37,22 @@ int CodigoSocket(QAbstractSocket::SocketError erro) {
 }  // namespace
 
 TClienteSmtpSsl::TClienteSmtpSsl(int numero, QString pastaPrograma, QObject* parent)
-    : QObject(parent),
-      m_numero(numero),
-      m_pasta(std::move(pastaPrograma)),
-      m_socket(new QSslSocket(this)),
-      m_limite(new QTimer(this)) {
+    : QObject(parent), m_numero(numero), m_pasta(std::move(pastaPrograma)), m_limite(new QTimer(this)) {
     m_limite->setSingleShot(true);
+    connect(m_limite, &QTimer::timeout, this,
+            [this] { ManipuladorExcecao::Proteger([this] { AoTempoEsgotado(); }); });
+    NovoSocket();
+}
+
+// Every conversation gets a socket of its own: nothing of a previous TLS session, buffer or error
+// can leak into the next one.
+void TClienteSmtpSsl::NovoSocket() {
+    if (m_socket) {
+        m_socket->disconnect(this);
+        m_socket->abort();
+        m_socket->deleteLater();
+    }
+    m_socket = new QSslSocket(this);
     using ManipuladorExcecao::Proteger;
     connect(m_socket, &QSslSocket::connected, this, [this] { Proteger([this] { AoConectar(); }); });
     connect(m_socket, &QSslSocket::encrypted, this, [this] { Proteger([this] { AoCifrar(); }); });
@@ -55,7 +65,6 @@ TClienteSmtpSsl::TClienteSmtpSsl(int numero, QString pastaPrograma, QObject* par
             m_errosTls << e.errorString();
         }
     });
-    connect(m_limite, &QTimer::timeout, this, [this] { Proteger([this] { AoTempoEsgotado(); }); });
 }
 
 TClienteSmtpSsl::~TClienteSmtpSsl() {
@@ -147,9 +156,7 @@ bool TClienteSmtpSsl::Aplicar(const TAcaoSmtp& a, quint64 geracao) {
 }
 
 void TClienteSmtpSsl::Conectar() {
-    if (m_socket->state() != QAbstractSocket::UnconnectedState) {
-        m_socket->abort();
-    }
+    NovoSocket();
     const auto porta = ModoSmtp::Porta(m_dados.porta);
     if (!porta) {
         Processar(m_dialogo.Falhou(ErroSmtp::Porta, "Invalid SMTP port: " + m_dados.porta.simplified()));

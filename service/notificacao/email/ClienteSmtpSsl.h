@@ -70,6 +70,7 @@ class TClienteSmtpSsl : public QObject {
 
   private:
     void PrepararConversa();
+    void NovoSocket();
     void Processar(const TDialogoSmtp::TAcoes& acoes);
     bool Aplicar(const TAcaoSmtp& acao, quint64 geracao);
     void Conectar();
@@ -83,7 +84,7 @@ class TClienteSmtpSsl : public QObject {
 
     int m_numero;
     QString m_pasta;
-    QSslSocket* m_socket;
+    QSslSocket* m_socket = nullptr;
     QTimer* m_limite;
     TDialogoSmtp m_dialogo;
     TDadosClienteSmtp m_dados;
