@@ -117,7 +117,11 @@ void TConexaoTcp::DescartarEntrada() {
         return;
     }
     char lixo[512];
-    while (::recv(m_fd, lixo, sizeof lixo, MSG_DONTWAIT) > 0) {
+    ssize_t n;
+    while ((n = ::recv(m_fd, lixo, sizeof lixo, MSG_DONTWAIT)) > 0) {
+    }
+    if (n == 0) {
+        Desconectar();  // the peer closed after its last bytes
     }
 }
 

@@ -32,7 +32,7 @@ class TConexaoTcp {
     // The address text and port of the last successful Conectar (kept until the next one).
     QString Endereco() const { return m_endereco; }
     quint16 Porta() const { return m_porta; }
-    // Drops whatever input has already arrived.
+    // Drops whatever input has already arrived; closes the socket when the peer has closed its side.
     void DescartarEntrada();
     bool Enviar(const QByteArray& dados, int limiteMs, QString* erro);
     // Reads exactly "quantidade" bytes within the limit (one deadline for the whole read). On failure

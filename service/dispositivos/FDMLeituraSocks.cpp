@@ -43,9 +43,9 @@ QStringList TFDMLerSocks::NomesConexoes() {
 bool TFDMLerSocks::AbertaPara(TConexaoTcp& conexao, const QString& ip) {
     if (conexao.TemSocket() && conexao.Endereco() != ip) {
         // the configuration moved this device to another address: the old connection reads the wrong one
-        conexao.DescartarEntrada();
         conexao.Desconectar();
     }
+    conexao.DescartarEntrada();  // also notices a peer that sent something and then closed
     return conexao.Aberta();
 }
 
@@ -166,6 +166,15 @@ TFDMLerSocks::TResposta TFDMLerSocks::LerDadosIndy(int numeroSensor, int timeOut
 void TFDMLerSocks::ZerarProtocolo() {
     std::scoped_lock trava(m_mutex);
     m_dados.ZerarProtocolo();
+}
+
+void TFDMLerSocks::SetarDadosProtocolo(const QString& sensor, const QString& sinal, const QString& dezenaTemp,
+                                       const QString& unidadeTemp, const QString& decimoTemp,
+                                       const QString& dezenaUmid, const QString& unidadeUmid,
+                                       const QString& decimoUmid) {
+    std::scoped_lock trava(m_mutex);
+    m_dados.SetarDadosProtocolo(sensor, sinal, dezenaTemp, unidadeTemp, decimoTemp, dezenaUmid, unidadeUmid,
+                                decimoUmid, Decimal());
 }
 
 void TFDMLerSocks::ReceberDados(const QByteArray& resposta) {

@@ -73,6 +73,9 @@ class TFDMLerSocks {
     TResposta LerDadosIndy(int numeroSensor, int timeOutConexao, int timeOutLeitura, const QString& ip);
     void ZerarProtocolo();
     void ReceberDados(const QByteArray& resposta);
+    void SetarDadosProtocolo(const QString& sensor, const QString& sinal, const QString& dezenaTemp,
+                             const QString& unidadeTemp, const QString& decimoTemp, const QString& dezenaUmid,
+                             const QString& unidadeUmid, const QString& decimoUmid);
     QString RetornaSinalTemp() const;
     QString RetornaVlrTemperatura() const;
     QString RetornaVlrUmidade() const;

@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -127,6 +128,29 @@ TEST(ConexaoTcp, AbertaPercebeParQueJaFechou) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_FALSE(conexao.Aberta());
+    EXPECT_FALSE(conexao.TemSocket());
+}
+
+TEST(ConexaoTcp, DescartarPercebeParQueMandouAlgoEFechou) {
+    std::atomic<bool> fechou{false};
+    TParTeste par([&](int fd) {
+        EnviarTexto(fd, "sobra");
+        ::shutdown(fd, SHUT_WR);
+        fechou = true;
+        AguardarPedido(fd);
+    });
+    TConexaoTcp conexao;
+    QString erro;
+    ASSERT_TRUE(conexao.Conectar("127.0.0.1", par.Porta(), 5000, &erro));
+    while (!fechou) {
+        std::this_thread::yield();
+    }
+    QByteArray dados;
+    ASSERT_TRUE(conexao.LerExato(1, 5000, &dados, &erro));  // the bytes are there before the close
+    for (int i = 0; i < 3000 && conexao.TemSocket(); ++i) {
+        conexao.DescartarEntrada();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_FALSE(conexao.TemSocket());
 }
 
