@@ -10,6 +10,8 @@ export ARVALIS_PASTA="$PASTA"
 
 echo "Pasta da demonstração: $PASTA"
 echo "Log do serviço:        $PASTA/LOGSERVER.txt"
+# The install step: the two databases, made only when they are missing.
+"$BUILD/service/ArvalisServico" --criar-bancos
 "$BUILD/service/ArvalisServico" -DEBUG &
 SERVICO=$!
 trap 'kill -TERM $SERVICO 2>/dev/null; wait $SERVICO; exit 0' INT TERM

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QTimer>
 
+#include "ConexaoBanco.h"
+#include "ConfiguracaoLocal.h"
+#include "ConfiguracaoServico.h"
 #include "EstadoProcesso.h"
 #include "FDMServiceThread.h"
 #include "ManipuladorExcecao.h"
@@ -53,6 +56,7 @@ void TFRMServMonitor::ServiceCreate(bool debugMode) {
                             QLatin1String(UntConst::kArquivoLogSerial));
     ttyConfigIni->GravarLog(QStringLiteral("Setando nome do arquivo de erro para Socks: ") + m_pastaPrograma +
                             QLatin1String(UntConst::kArquivoLogSocks));
+    CriarArmazenamento();
     // 11. from here on every error is logged by the process-wide handler
     ManipuladorExcecao::Instalar(ttyConfigIni.get());
     try {
@@ -82,6 +86,18 @@ void TFRMServMonitor::ExecutarPassosCriacao() {
     STLLimparMemoria->start();
 }
 
+// The databases named by the local settings, and the configuration on them (nothing is opened yet).
+void TFRMServMonitor::CriarArmazenamento() {
+    const TConfiguracaoLocal local(m_pastaPrograma);
+    const QString usuario = QStringLiteral("SYSDBA");
+    m_bancoConfiguracao = std::make_unique<TConexaoBanco>(
+        "config", TParametrosBanco{local.BancoConfiguracao(), usuario, local.SenhaBanco()});
+    m_bancoLeituras = std::make_unique<TConexaoBanco>(
+        "leituras", TParametrosBanco{local.BancoLeituras(), usuario, local.SenhaBanco()});
+    m_configuracao = std::make_unique<TConfiguracaoServico>(*ttyConfigIni, *m_bancoConfiguracao,
+                                                            *m_bancoLeituras, m_pastaPrograma);
+}
+
 void TFRMServMonitor::CriarPastaTrabalho() {
     const QString pasta = PastaPrograma::SemSeparador() + '/' + QLatin1String(UntConst::kPastaWeb);
     QDir dir;
@@ -108,6 +124,10 @@ void TFRMServMonitor::ServiceStop() {
             fThreadExp->PedirTermino();
             fThreadExp->wait();
             fThreadExp.reset();
+        }
+        if (m_bancoLeituras) {
+            m_bancoLeituras->Fechar();
+            m_bancoConfiguracao->Fechar();
         }
     } catch (const std::exception& e) {
         ttyConfigIni->GravarLog("[STOP - Erro ao tentar parar o serviço]: " +
@@ -149,8 +169,26 @@ void TFRMServMonitor::STLLimparMemoriaTimer() {
 // --- configuration ---------------------------------------------------------------------------
 
 void TFRMServMonitor::CarregarConfiguracao() {
-    // Filled by the configuration store (service/configuracao).
+    // What was read is published also when a step fails, as the working fields always were.
+    struct Publicar {
+        TFRMServMonitor& servico;
+        ~Publicar() {
+            std::scoped_lock trava(servico.m_mutexParametros);
+            servico.m_parametros = servico.m_configuracao->Parametros();
+        }
+    } publicar{*this};
+    m_configuracao->CarregarConfiguracao(*this);
 }
+
+void TFRMServMonitor::RecarregarProvedoresSms() {}      // SMS delivery (notificacao/sms)
+void TFRMServMonitor::AjustarTimerSaldoSms(bool) {}     // SMS balance (notificacao/sms)
+void TFRMServMonitor::AjustarTimerDiscador(bool) {}     // dialer alarms (notificacao/alertas)
+void TFRMServMonitor::ReiniciarContadoresSmtp() {}      // e-mail delivery (notificacao/email)
+void TFRMServMonitor::ZerarAlertasModuloRemoto() {}     // alert rules (notificacao/alertas)
+void TFRMServMonitor::ReconstruirListaTermometros() {}  // alert rules (notificacao/alertas)
+void TFRMServMonitor::ReconstruirTabelaLeituras(const QList<TRegistroSensor>&, int) {}  // readings (leituras)
+void TFRMServMonitor::ZerarContadoresAlerta() {}                        // alert rules (notificacao/alertas)
+void TFRMServMonitor::AplicarServidorWeb(const TParametrosServico&) {}  // web server (web)
 
 void TFRMServMonitor::RefreshConfiguracao() {
     ttyConfigIni->GravarLog(QStringLiteral("Refresh configuração..."));
@@ -176,4 +214,6 @@ void TFRMServMonitor::MonitorarSMS() {}
 void TFRMServMonitor::MonitorarSMSModuloRemoto() {}
 void TFRMServMonitor::MonitorarAcionar() {}
 void TFRMServMonitor::MonitorGerarHtml() {}
-void TFRMServMonitor::FecharConexaoLeituras() {}
+void TFRMServMonitor::FecharConexaoLeituras() {
+    m_bancoLeituras->Fechar();
+}

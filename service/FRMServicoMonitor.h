@@ -9,17 +9,20 @@
 #include <QStringList>
 
 #include "CicloMonitoramento.h"
+#include "EtapasCarga.h"
 #include "ParametrosServico.h"
 
 class QTimer;
+class TConexaoBanco;
 class TConfigIni;
+class TConfiguracaoServico;
 class TNTServiceThread;
 
 // The service object: owns every component of the monitoring service and keeps the operation names of
 // its life cycle (ServiceCreate ... ServiceDestroy) and of the monitoring cycle. It is a façade: each
 // subsystem's logic lives in its own class under service/<subsystem>/, and the operations here delegate.
 // Created and destroyed on the main thread; the cycle operations run on the worker thread.
-class TFRMServMonitor : public QObject, public ICicloMonitoramento {
+class TFRMServMonitor : public QObject, public ICicloMonitoramento, public IEtapasCarga {
     Q_OBJECT
   public:
     explicit TFRMServMonitor(QObject* parent = nullptr);
@@ -43,6 +46,11 @@ class TFRMServMonitor : public QObject, public ICicloMonitoramento {
     TConfigIni& Log() override { return *ttyConfigIni; }
     bool Terminado() const { return m_terminado.load(); }
     TParametrosServico Parametros() const;
+    // The two databases (each thread gets its own connection) and the configuration; they exist from
+    // ServiceCreate on.
+    TConexaoBanco& BancoConfiguracao() { return *m_bancoConfiguracao; }
+    TConexaoBanco& BancoLeituras() { return *m_bancoLeituras; }
+    TConfiguracaoServico& Configuracao() { return *m_configuracao; }
 
     // ICicloMonitoramento
     int QuantidadeSensores() override;
@@ -62,6 +70,17 @@ class TFRMServMonitor : public QObject, public ICicloMonitoramento {
     void CarregarConfiguracao();
     void RefreshConfiguracao();
 
+    // IEtapasCarga: the other subsystems' steps of a configuration load.
+    void RecarregarProvedoresSms() override;
+    void AjustarTimerSaldoSms(bool ligado) override;
+    void AjustarTimerDiscador(bool ligado) override;
+    void ReiniciarContadoresSmtp() override;
+    void ZerarAlertasModuloRemoto() override;
+    void ReconstruirListaTermometros() override;
+    void ReconstruirTabelaLeituras(const QList<TRegistroSensor>& teSensor, int tinQtdeSensor) override;
+    void ZerarContadoresAlerta() override;
+    void AplicarServidorWeb(const TParametrosServico& parametros) override;
+
     // Timing values of the device links (milliseconds).
     static constexpr int DelayLeitura = 200;
     static constexpr int TimeOutConexao = 200;
@@ -69,6 +88,7 @@ class TFRMServMonitor : public QObject, public ICicloMonitoramento {
 
   private:
     void ExecutarPassosCriacao();
+    void CriarArmazenamento();
     void CriarPastaTrabalho();
     void STLLimparMemoriaTimer();
 
@@ -90,4 +110,8 @@ class TFRMServMonitor : public QObject, public ICicloMonitoramento {
 
     mutable std::mutex m_mutexParametros;
     TParametrosServico m_parametros;  // guarded by m_mutexParametros
+
+    std::unique_ptr<TConexaoBanco> m_bancoConfiguracao;
+    std::unique_ptr<TConexaoBanco> m_bancoLeituras;
+    std::unique_ptr<TConfiguracaoServico> m_configuracao;
 };

@@ -1,9 +1,14 @@
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <pthread.h>
 #include <strings.h>
+#include <thread>
+#include <unistd.h>
 
 #include "AplicacaoServico.h"
 #include "ArvalisVersao.h"
+#include "CriacaoBancos.h"
 #include "ExecutorServico.h"
 #include "InstaladorServico.h"
 #include "PastaPrograma.h"
@@ -17,9 +22,28 @@ int Imprimir(const InstaladorServico::Resultado& r) {
     return r.codigo;
 }
 
+// A Firebird engine thread interrupted by a signal can leave the next detach spinning for ever, so no
+// thread of the process takes the service's signals except one of its own, which only waits for them;
+// the handlers the application installs run there. Must run before any other thread exists.
+void ReceberSinaisNumaThreadPropria() {
+    sigset_t sinais;
+    sigemptyset(&sinais);
+    for (int sinal : {SIGTERM, SIGINT, SIGCONT}) {
+        sigaddset(&sinais, sinal);
+    }
+    pthread_sigmask(SIG_BLOCK, &sinais, nullptr);
+    std::thread([sinais] {
+        pthread_sigmask(SIG_UNBLOCK, &sinais, nullptr);
+        for (;;) {
+            ::pause();
+        }
+    }).detach();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    ReceberSinaisNumaThreadPropria();
     UntControleVersao::DefinirVersaoArquivo(QString::fromLatin1(arvalis::kVersaoServico));
     const char* primeiro = argc > 1 ? argv[1] : "";
     const bool debugMode = ::strcasecmp(primeiro, "-DEBUG") == 0;
@@ -34,6 +58,10 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(primeiro, "--desinstalar") == 0) {
         return Imprimir(InstaladorServico::Desinstalar());
+    }
+    if (std::strcmp(primeiro, "--criar-bancos") == 0) {
+        const CriacaoBancos::Resultado r = CriacaoBancos::CriarBancos(PastaPrograma::Caminho());
+        return Imprimir({r.codigo, r.mensagem});
     }
     TExecutorServico executor(aplicacao, debugMode);
     return executor.Executar();

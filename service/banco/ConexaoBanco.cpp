@@ -1,5 +1,7 @@
 #include "ConexaoBanco.h"
 
+#include <ibase.h>
+
 #include <atomic>
 #include <mutex>
 #include <set>
@@ -33,6 +35,27 @@ QString TextoErro(const QSqlError& erro) {
     return texto.isEmpty() ? QStringLiteral("erro desconhecido do banco de dados") : texto;
 }
 
+// On SIGINT/SIGTERM the client library would shut the engine down on a thread of its own, racing the
+// service's orderly stop, which closes its connections itself; the library is asked not to.
+int RecusarDesligamentoPorSinal(const int motivo, const int, void*) {
+    return motivo == fb_shutrsn_signal ? 1 : 0;
+}
+
+void IgnorarSinaisNoFirebird() {
+    static std::once_flag feito;
+    std::call_once(feito, [] {
+        ISC_STATUS_ARRAY status;
+        fb_shutdown_callback(status, RecusarDesligamentoPorSinal, fb_shut_confirmation, nullptr);
+    });
+}
+
+// INSERT, UPDATE, DELETE: the statements whose affected rows the driver can count.
+bool AlteraDados(const QString& sql) {
+    const QString inicio = sql.trimmed().section(' ', 0, 0).toUpper();
+    return inicio == QLatin1String("INSERT") || inicio == QLatin1String("UPDATE") ||
+           inicio == QLatin1String("DELETE") || inicio == QLatin1String("MERGE");
+}
+
 void RemoverConexao(const QString& nome) {
     {
         QSqlDatabase banco = QSqlDatabase::database(nome, false);
@@ -64,6 +87,7 @@ struct TConexaoBanco::Estado {
 
 TConexaoBanco::TConexaoBanco(const QString& nome, TParametrosBanco parametros)
     : m_estado(std::make_shared<Estado>()) {
+    IgnorarSinaisNoFirebird();
     m_estado->prefixo = QStringLiteral("arvalis-%1-%2-").arg(nome).arg(g_proximaInstancia.fetch_add(1));
     m_estado->parametros = std::move(parametros);
 }
@@ -175,7 +199,7 @@ QList<QSqlRecord> TConexaoBanco::Rodar(QSqlDatabase& banco, const QString& sql,
                 linhas.append(consulta.record());
             }
             if (afetadas) {
-                *afetadas = consulta.isSelect() ? 0 : consulta.numRowsAffected();
+                *afetadas = AlteraDados(sql) ? consulta.numRowsAffected() : 0;
             }
             consulta.finish();
             return linhas;

@@ -55,9 +55,14 @@ class TAnexo {
     isc_db_handle handle = 0;
 };
 
-QByteArray BlocoConexao(const TParametrosBanco& banco) {
+QByteArray BlocoConexao(const TParametrosBanco& banco, bool escritaAssincrona = false) {
     QByteArray dpb;
     dpb.append(char(isc_dpb_version1));
+    if (escritaAssincrona) {
+        dpb.append(char(isc_dpb_force_write));
+        dpb.append(char(1));
+        dpb.append(char(0));
+    }
     for (const auto& [codigo, valor] : {std::pair{isc_dpb_user_name, banco.Usuario.toLocal8Bit()},
                                         std::pair{isc_dpb_password, banco.Senha.toLocal8Bit()}}) {
         dpb.append(char(codigo));
@@ -101,6 +106,18 @@ void Executar(isc_db_handle* banco, const QString& sql) {
     }
 }
 
+// Turns off forced writes: an attachment with that request changes the database for good.
+void DesligarEscritaSincrona(const TParametrosBanco& banco) {
+    ISC_STATUS_ARRAY status;
+    TAnexo anexo;
+    const QByteArray caminho = banco.Caminho.toLocal8Bit();
+    const QByteArray dpb = BlocoConexao(banco, true);
+    isc_attach_database(status, 0, caminho.constData(), &anexo.handle, short(dpb.size()), dpb.constData());
+    if (Falhou(status)) {
+        throw CriadorBancos::Erro(TextoStatus(status).toStdString());
+    }
+}
+
 }  // namespace
 
 namespace CriadorBancos {
@@ -114,7 +131,7 @@ QStringList TabelasLeituras() {
             SqlEsquema::kCriarIndiceEventos};
 }
 
-Resultado CriarSeAusente(const TParametrosBanco& banco, const QStringList& ddl) {
+Resultado CriarSeAusente(const TParametrosBanco& banco, const QStringList& ddl, Escrita escrita) {
     if (Existe(banco)) {
         return Resultado::JaExistia;
     }
@@ -138,6 +155,12 @@ Resultado CriarSeAusente(const TParametrosBanco& banco, const QStringList& ddl) 
         throw Erro(
             ("Não foi possível criar as tabelas de " + banco.Caminho + ": " + QString::fromUtf8(e.what()))
                 .toStdString());
+    }
+    if (escrita == Escrita::Assincrona) {
+        ISC_STATUS_ARRAY fim;
+        isc_detach_database(fim, &anexo.handle);
+        anexo.handle = 0;
+        DesligarEscritaSincrona(banco);
     }
     return Resultado::Criado;
 }

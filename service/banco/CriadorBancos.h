@@ -24,8 +24,13 @@ QStringList TabelasConfiguracao();
 // The tables of the readings database as installed: TEMPERATURA_UMIDADE and EVENTO with their indexes.
 QStringList TabelasLeituras();
 
+// How the new database writes its pages: each commit on disk before it returns (the installed
+// databases), or left to the system's cache (throwaway databases of the tests).
+enum class Escrita { Sincrona, Assincrona };
+
 // Creates the database named by "banco" and runs "ddl" in it, one committed statement after another.
 // Throws Erro with the server's text when anything fails.
-Resultado CriarSeAusente(const TParametrosBanco& banco, const QStringList& ddl);
+Resultado CriarSeAusente(const TParametrosBanco& banco, const QStringList& ddl,
+                         Escrita escrita = Escrita::Sincrona);
 
 }  // namespace CriadorBancos

@@ -12,7 +12,9 @@ TParametrosBanco Parametros(const TPastaTeste& pasta, const QString& arquivo) {
 
 TParametrosBanco Criar(const TPastaTeste& pasta, const QString& arquivo, const QStringList& ddl) {
     const TParametrosBanco banco = Parametros(pasta, arquivo);
-    EXPECT_EQ(CriadorBancos::CriarSeAusente(banco, ddl), CriadorBancos::Resultado::Criado);
+    // Forced writes off: the tests' files need no durability, and every commit would wait for the disk.
+    EXPECT_EQ(CriadorBancos::CriarSeAusente(banco, ddl, CriadorBancos::Escrita::Assincrona),
+              CriadorBancos::Resultado::Criado);
     return banco;
 }
 

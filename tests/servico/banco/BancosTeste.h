@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ostream>
+
 #include <QStringList>
 
 #include "ConexaoBanco.h"
@@ -21,3 +23,8 @@ int ContarLinhas(TConexaoBanco& banco, const QString& tabela);
 int VersaoFormato(TConexaoBanco& banco, const QString& tabela);
 
 }  // namespace BancosTeste
+
+// Readable texts in the failure messages of the tests.
+inline void PrintTo(const QString& texto, std::ostream* saida) {
+    *saida << '"' << texto.toStdString() << '"';
+}

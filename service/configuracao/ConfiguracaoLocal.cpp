@@ -1,0 +1,31 @@
+#include "ConfiguracaoLocal.h"
+
+#include "ArquivoIni.h"
+#include "UntConst.h"
+
+TConfiguracaoLocal::TConfiguracaoLocal(QString pastaPrograma) : m_pasta(std::move(pastaPrograma)) {}
+
+QString TConfiguracaoLocal::Arquivo() const {
+    return m_pasta + QLatin1String(UntConst::kArquivoIniServico);
+}
+
+QString TConfiguracaoLocal::Ler(const QString& chave, const QString& padrao) const {
+    const QString valor = TArquivoIni(Arquivo()).Ler(QLatin1String(UntConst::kSecaoIni), chave).trimmed();
+    return valor.isEmpty() ? padrao : valor;
+}
+
+QString TConfiguracaoLocal::SenhaBanco() const {
+    return Ler(QStringLiteral("SENHABANCO"), QStringLiteral("bluecanto"));
+}
+
+QString TConfiguracaoLocal::BancoConfiguracao() const {
+    return Ler(QStringLiteral("BANCOCONFIGURACAO"), m_pasta + QLatin1String(UntConst::kBancoConfiguracao));
+}
+
+QString TConfiguracaoLocal::BancoLeituras() const {
+    return Ler(QStringLiteral("BANCOLEITURAS"), m_pasta + QLatin1String(UntConst::kBancoLeituras));
+}
+
+QString TConfiguracaoLocal::ChaveCifra() const {
+    return Ler(QStringLiteral("CHAVECIFRA"), QStringLiteral("LUMAFRESCO"));
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// The machine-local settings of the service: "ArvalisServico.ini" in the program folder, section
+// INICIALIZAR, read afresh at every call. An absent or empty key gives its default.
+//
+//   TConfiguracaoLocal local(PastaPrograma::Caminho());
+//   TParametrosBanco banco{local.BancoConfiguracao(), "SYSDBA", local.SenhaBanco()};
+class TConfiguracaoLocal {
+  public:
+    // "pastaPrograma" ends with "/".
+    explicit TConfiguracaoLocal(QString pastaPrograma);
+
+    QString Arquivo() const;
+    // The value of "chave", or "padrao" when it is absent or blank.
+    QString Ler(const QString& chave, const QString& padrao = {}) const;
+
+    // SENHABANCO: password of the database user (ignored by the embedded engine). Default "bluecanto".
+    QString SenhaBanco() const;
+    // BANCOCONFIGURACAO / BANCOLEITURAS: the database paths, "host:/path" for a Firebird server.
+    // Defaults: "config.gdb" / "Termometro.gdb" in the program folder.
+    QString BancoConfiguracao() const;
+    QString BancoLeituras() const;
+    // CHAVECIFRA: key of the configuration-value cipher. Default "LUMAFRESCO".
+    QString ChaveCifra() const;
+
+  private:
+    QString m_pasta;
+};

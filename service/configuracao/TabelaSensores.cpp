@@ -1,0 +1,187 @@
+#include "TabelaSensores.h"
+
+#include <stdexcept>
+
+#include <QSqlRecord>
+
+#include "ConexaoBanco.h"
+#include "Transacao.h"
+#include "UntConfigIni.h"
+
+namespace {
+
+const QString kInsercao = QStringLiteral(
+    "INSERT INTO SENSOR (SENSOR, NOMESENSOR, TEMPERATURAMINIMA, TEMPERATURAMAXIMA, UMIDADEMINIMA, "
+    "UMIDADEMAXIMA, IP, PORTA, TESTAR, RESULTADO, STATUS)\n"
+    "VALUES(:SENSOR, :NOMESENSOR, :TEMPERATURAMINIMA, :TEMPERATURAMAXIMA, :UMIDADEMINIMA, :UMIDADEMAXIMA, "
+    ":IP, :PORTA, :TESTAR, :RESULTADO, :STATUS)");
+
+const TColunaTabela& ColunaDaInsercao(const QList<TColunaTabela>& colunas, const QString& nome) {
+    const TColunaTabela* coluna = ColunasTabela::Procurar(colunas, nome);
+    if (!coluna || !TTabelaSensores::ColunasInsercao().contains(coluna->Nome)) {
+        throw std::invalid_argument(
+            QStringLiteral("%1 não é uma coluna da inclusão de sensores").arg(nome).toStdString());
+    }
+    return *coluna;
+}
+
+double Decimal(const QString& texto) {
+    return texto.toDouble();  // the texts of TextoLido use "."
+}
+
+}  // namespace
+
+TTabelaSensores::TTabelaSensores(TConexaoBanco& banco, TConfigIni& log) : m_banco(banco), m_log(log) {}
+
+const QStringList& TTabelaSensores::ColunasInsercao() {
+    static const QStringList colunas = {"SENSOR",
+                                        "NOMESENSOR",
+                                        "TEMPERATURAMINIMA",
+                                        "TEMPERATURAMAXIMA",
+                                        "UMIDADEMINIMA",
+                                        "UMIDADEMAXIMA",
+                                        "IP",
+                                        "PORTA",
+                                        "TESTAR",
+                                        "RESULTADO",
+                                        "STATUS"};
+    return colunas;
+}
+
+void TTabelaSensores::ApagarSessaoSensorDB(int sensor) {
+    std::scoped_lock trava(m_mutex);
+    if (sensor == -1) {
+        m_banco.Executar("DELETE FROM SENSOR ");
+    } else {
+        m_banco.Executar("DELETE FROM SENSOR where Sensor = :cdSensor", {{"cdSensor", sensor}});
+    }
+}
+
+void TTabelaSensores::SetarParametroSensor(const QString& coluna, const QString& valor) {
+    std::scoped_lock trava(m_mutex);
+    const auto colunas = ColunasTabela::Ler(m_banco, "SENSOR");
+    const TColunaTabela& c = ColunaDaInsercao(colunas, coluna);
+    m_parametrosInsercao.insert(c.Nome, ColunasTabela::ValorParaGravar(c, valor));
+}
+
+void TTabelaSensores::InsereSensor() {
+    std::scoped_lock trava(m_mutex);
+    Inserir(m_parametrosInsercao, ColunasTabela::Ler(m_banco, "SENSOR"));
+}
+
+void TTabelaSensores::InsereSensor(const QList<QPair<QString, QVariant>>& campos) {
+    std::scoped_lock trava(m_mutex);
+    const auto colunas = ColunasTabela::Ler(m_banco, "SENSOR");
+    QHash<QString, QVariant> valores;
+    for (const auto& [nome, valor] : campos) {
+        const TColunaTabela& c = ColunaDaInsercao(colunas, nome);
+        valores.insert(c.Nome, valor.typeId() == QMetaType::QString
+                                   ? ColunasTabela::ValorParaGravar(c, valor.toString())
+                                   : valor);
+    }
+    Inserir(valores, colunas);
+}
+
+void TTabelaSensores::Inserir(const QHash<QString, QVariant>& valores, const QList<TColunaTabela>& colunas) {
+    TParametrosSql parametros;
+    for (const QString& nome : ColunasInsercao()) {
+        if (!ColunasTabela::Procurar(colunas, nome)) {
+            throw std::invalid_argument(
+                QStringLiteral("a tabela SENSOR não tem a coluna %1").arg(nome).toStdString());
+        }
+        parametros.append({nome, valores.value(nome)});
+    }
+    m_banco.Executar(kInsercao, parametros);
+}
+
+void TTabelaSensores::GravarArquivoConfiguracao2BD(int sensor, const QString& coluna, const QString& valor) {
+    std::scoped_lock trava(m_mutex);
+    const auto colunas = ColunasTabela::Ler(m_banco, "SENSOR");
+    const TColunaTabela* c = ColunasTabela::Procurar(colunas, coluna);
+    if (!c) {
+        m_log.GravarLog(QStringLiteral("GravarArquivoConfiguracao2BD - coluna inexistente na tabela SENSOR "
+                                       "ignorada: %1 (sensor %2)")
+                            .arg(coluna)
+                            .arg(sensor));
+        return;
+    }
+    const QVariant convertido = ColunasTabela::ValorParaGravar(*c, valor);
+    const bool existe = LerSensorSemTrava(sensor, colunas).value("SENSOR") == QString::number(sensor);
+    TTransacao transacao(m_banco);
+    if (!existe) {
+        transacao.Executar("INSERT INTO SENSOR (SENSOR) VALUES (:CDSENSOR)", {{"CDSENSOR", sensor}});
+    }
+    // The column name comes from the catalogue, never from the caller.
+    transacao.Executar("UPDATE  SENSOR SET  " + c->Nome + " = :" + c->Nome + " " + "WHERE SENSOR = :cdSensor",
+                       {{c->Nome, convertido}, {"cdSensor", sensor}});
+    transacao.Commit();
+}
+
+QString TTabelaSensores::LerCampoSensor(int sensor, const QString& coluna) {
+    std::scoped_lock trava(m_mutex);
+    const auto colunas = ColunasTabela::Ler(m_banco, "SENSOR");
+    const TColunaTabela* c = ColunasTabela::Procurar(colunas, coluna);
+    if (!c) {
+        throw std::invalid_argument(
+            QStringLiteral("a tabela SENSOR não tem a coluna %1").arg(coluna).toStdString());
+    }
+    return LerSensorSemTrava(sensor, colunas).value(c->Nome);
+}
+
+QHash<QString, QString> TTabelaSensores::LerSensor(int sensor) {
+    std::scoped_lock trava(m_mutex);
+    return LerSensorSemTrava(sensor, ColunasTabela::Ler(m_banco, "SENSOR"));
+}
+
+QHash<QString, QString> TTabelaSensores::LerSensorSemTrava(int sensor, const QList<TColunaTabela>& colunas) {
+    const auto linhas =
+        m_banco.Consultar("select * from SENSOR where Sensor = :pcdSensor", {{"pcdSensor", sensor}});
+    QHash<QString, QString> campos;
+    if (linhas.isEmpty()) {
+        return campos;
+    }
+    for (const TColunaTabela& c : colunas) {
+        campos.insert(c.Nome, ColunasTabela::TextoLido(c, linhas.first().value(c.Nome)));
+    }
+    return campos;
+}
+
+int TTabelaSensores::QuantidadeSensores() {
+    std::scoped_lock trava(m_mutex);
+    return m_banco.Consultar("select count(*) from SENSOR").first().value(0).toInt();
+}
+
+void TTabelaSensores::AbrirLista() {
+    std::scoped_lock trava(m_mutex);
+    const auto colunas = ColunasTabela::Ler(m_banco, "SENSOR");
+    QList<TRegistroSensor> lista;
+    for (const QSqlRecord& linha : m_banco.Consultar("select * from SENSOR ")) {
+        QHash<QString, QString> campos;
+        for (const TColunaTabela& c : colunas) {
+            campos.insert(c.Nome, ColunasTabela::TextoLido(c, linha.value(c.Nome)));
+        }
+        lista << Registro(campos);
+    }
+    m_lista = lista;
+}
+
+QList<TRegistroSensor> TTabelaSensores::ListaSensor() const {
+    std::scoped_lock trava(m_mutex);
+    return m_lista;
+}
+
+TRegistroSensor TTabelaSensores::Registro(const QHash<QString, QString>& campos) {
+    TRegistroSensor r;
+    r.Sensor = campos.value("SENSOR").toInt();
+    r.NomeSensor = campos.value("NOMESENSOR");
+    r.TemperaturaMinima = Decimal(campos.value("TEMPERATURAMINIMA"));
+    r.TemperaturaMaxima = Decimal(campos.value("TEMPERATURAMAXIMA"));
+    r.UmidadeMinima = Decimal(campos.value("UMIDADEMINIMA"));
+    r.UmidadeMaxima = Decimal(campos.value("UMIDADEMAXIMA"));
+    r.IP = campos.value("IP");
+    r.Porta = campos.value("PORTA").toInt();
+    r.Testar = campos.value("TESTAR");
+    r.Resultado = campos.value("RESULTADO");
+    r.Status = campos.value("STATUS");
+    return r;
+}
