@@ -15,7 +15,7 @@ TServidorTcpRemoto::~TServidorTcpRemoto() {
 
 void TServidorTcpRemoto::incomingConnection(qintptr descritor) {
     ManipuladorExcecao::Proteger([&] {
-        if (m_conexoes.size() >= m_contexto.configuracao.maximoConexoes) {
+        if (m_threads.size() >= m_contexto.configuracao.maximoConexoes) {
             ::close(static_cast<int>(descritor));
             m_contexto.log->GravarLog(
                 QStringLiteral("Interface remota: conexão recusada, limite de %1 conexões atingido")
@@ -27,17 +27,19 @@ void TServidorTcpRemoto::incomingConnection(qintptr descritor) {
         auto* conexao = new TConexaoRemota(descritor, m_contexto);
         conexao->moveToThread(thread);
         connect(thread, &QThread::started, conexao, &TConexaoRemota::Iniciar);
-        connect(conexao, &TConexaoRemota::Terminada, thread, &QThread::quit);
+        // Direct: quit() is thread-safe, and the listener may be busy joining threads.
+        connect(conexao, &TConexaoRemota::Terminada, thread, &QThread::quit, Qt::DirectConnection);
         connect(thread, &QThread::finished, conexao, &QObject::deleteLater);
+        connect(this, &TServidorTcpRemoto::EncerrarConexoes, conexao, &TConexaoRemota::Encerrar);
         connect(thread, &QThread::finished, this, [this, thread] { AoTerminarThread(thread); });
-        m_conexoes.insert(thread, conexao);
+        m_threads.append(thread);
         ++m_ativas;
         thread->start();
     });
 }
 
 void TServidorTcpRemoto::AoTerminarThread(QThread* thread) {
-    if (m_conexoes.remove(thread)) {
+    if (m_threads.removeOne(thread)) {
         thread->wait();
         delete thread;
         --m_ativas;
@@ -46,14 +48,12 @@ void TServidorTcpRemoto::AoTerminarThread(QThread* thread) {
 
 void TServidorTcpRemoto::Encerrar() {
     close();
-    const auto conexoes = m_conexoes;
-    m_conexoes.clear();
-    for (auto it = conexoes.begin(); it != conexoes.end(); ++it) {
-        QMetaObject::invokeMethod(it.value(), &TConexaoRemota::Encerrar, Qt::QueuedConnection);
-    }
-    for (auto it = conexoes.begin(); it != conexoes.end(); ++it) {
-        it.key()->wait();
-        delete it.key();
+    const QList<QThread*> threads = m_threads;
+    m_threads.clear();
+    emit EncerrarConexoes();
+    for (QThread* thread : threads) {
+        thread->wait();
+        delete thread;
         --m_ativas;
     }
 }

@@ -22,6 +22,10 @@ class TServidorTcpRemoto : public QTcpServer {
     void Encerrar();
     int Ativas() const { return m_ativas.load(); }
 
+  signals:
+    // Asks every connection to close; a connection already gone is simply no longer connected.
+    void EncerrarConexoes();
+
   protected:
     void incomingConnection(qintptr descritor) override;
 
@@ -29,6 +33,6 @@ class TServidorTcpRemoto : public QTcpServer {
     void AoTerminarThread(QThread* thread);
 
     const TContextoConexao& m_contexto;
-    QHash<QThread*, TConexaoRemota*> m_conexoes;  // used on the listener thread only
+    QList<QThread*> m_threads;  // used on the listener thread only
     std::atomic<int> m_ativas{0};
 };

@@ -28,6 +28,8 @@ TServerContainer::TServerContainer(TConfigIni& log, TConfiguracaoRemota configur
     m_contexto.configuracao = std::move(configuracao);
     m_thread = std::make_unique<QThread>();
     m_thread->setObjectName(QStringLiteral("remoto-escuta"));
+    m_ancora = std::make_unique<QObject>();
+    m_ancora->moveToThread(m_thread.get());
     m_thread->start();
     try {
         const TCertificadoServico& certificado = TCertificadoServico::DoProcesso();
@@ -43,7 +45,7 @@ TServerContainer::TServerContainer(TConfigIni& log, TConfiguracaoRemota configur
 void TServerContainer::Escutar() {
     // The server is made, used and destroyed on the listener thread.
     QMetaObject::invokeMethod(
-        m_thread.get(),
+        m_ancora.get(),
         [this] {
             m_servidor = new TServidorTcpRemoto(m_contexto);
             const TConfiguracaoRemota& cfg = m_contexto.configuracao;
@@ -62,7 +64,7 @@ void TServerContainer::Escutar() {
 TServerContainer::~TServerContainer() {
     if (m_servidor) {
         QMetaObject::invokeMethod(
-            m_thread.get(),
+            m_ancora.get(),
             [this] {
                 delete m_servidor;
                 m_servidor = nullptr;
@@ -71,6 +73,7 @@ TServerContainer::~TServerContainer() {
     }
     m_thread->quit();
     m_thread->wait();
+    m_ancora.reset();  // its thread has ended
 }
 
 int TServerContainer::ConexoesAtivas() const {

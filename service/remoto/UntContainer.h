@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <QObject>
+
 #include "ConexaoRemota.h"
 #include "ConfiguracaoRemota.h"
 #include "VinculoServico.h"
@@ -40,6 +42,7 @@ class TServerContainer {
     TVinculoServico m_vinculo;
     TContextoConexao m_contexto;
     std::unique_ptr<QThread> m_thread;
+    std::unique_ptr<QObject> m_ancora;         // lives on m_thread: the target of calls made there
     TServidorTcpRemoto* m_servidor = nullptr;  // lives on m_thread
     bool m_escutando = false;
     quint16 m_porta = 0;
