@@ -5,7 +5,7 @@
 #include <QTcpSocket>
 
 #include "LogSimulador.h"
-#include "Simulador.h"
+#include "SimuladorDispositivos.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ constexpr qsizetype kLinhaMaxima = 4096;
 
 }  // namespace
 
-TCanalControle::TCanalControle(TSimulador& simulador, QObject* parent)
+TCanalControle::TCanalControle(TSimuladorDispositivos& simulador, QObject* parent)
     : QObject(parent), m_simulador(simulador), m_servidor(new QTcpServer(this)) {
     connect(m_servidor, &QTcpServer::newConnection, this, &TCanalControle::AoConectar);
 }

@@ -5,16 +5,16 @@
 
 class QTcpServer;
 class QTcpSocket;
-class TSimulador;
+class TSimuladorDispositivos;
 
 // The simulator's control channel: a line protocol on 127.0.0.1 (port 0 picks a free one). Each line is a
-// command for TSimulador::Executar and gets one answer line. A line over 4096 bytes ends the connection.
-// Main thread.
+// command for TSimuladorDispositivos::Executar and gets one answer line. A line over 4096 bytes ends the
+// connection. Main thread.
 class TCanalControle : public QObject {
     Q_OBJECT
   public:
     // "simulador" must outlive the channel.
-    TCanalControle(TSimulador& simulador, QObject* parent = nullptr);
+    TCanalControle(TSimuladorDispositivos& simulador, QObject* parent = nullptr);
 
     bool Escutar(quint16 porta, QString* erro);
     quint16 Porta() const;
@@ -23,7 +23,7 @@ class TCanalControle : public QObject {
     void AoConectar();
     void AoReceber(QTcpSocket* socket);
 
-    TSimulador& m_simulador;
+    TSimuladorDispositivos& m_simulador;
     QTcpServer* m_servidor;
     QHash<QTcpSocket*, QByteArray> m_entradas;
 };

@@ -66,9 +66,13 @@ void TDispositivoSimulado::Parar() {
     }
 }
 
-bool TDispositivoSimulado::DefinirComportamento(TComportamento comportamento, int atrasoMs, QString* erro) {
+void TDispositivoSimulado::AjustarComportamento(TComportamento comportamento, int atrasoMs) {
     m_comportamento = comportamento;
     m_atrasoMs = atrasoMs;
+}
+
+bool TDispositivoSimulado::DefinirComportamento(TComportamento comportamento, int atrasoMs, QString* erro) {
+    AjustarComportamento(comportamento, atrasoMs);
     LogSimulador::Registrar(m_nome + QStringLiteral(": comportamento ") +
                             ComportamentoDispositivo::Nome(comportamento));
     if (comportamento == TComportamento::NaoEscuta) {

@@ -30,6 +30,8 @@ class TDispositivoSimulado : public QObject {
     bool Iniciar(QString* erro, bool* enderecoEmUso = nullptr);
     // Stops listening and closes every connection.
     void Parar();
+    // Sets the behaviour before Iniciar (no effect on listening).
+    void AjustarComportamento(TComportamento comportamento, int atrasoMs);
     // Changes the behaviour at once; "nao_escuta" stops listening, any other starts it again.
     bool DefinirComportamento(TComportamento comportamento, int atrasoMs, QString* erro);
     virtual void ZerarRegistros() { m_conexoes = 0; }

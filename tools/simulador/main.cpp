@@ -9,7 +9,7 @@
 
 #include "CanalControle.h"
 #include "CenarioSimulador.h"
-#include "Simulador.h"
+#include "SimuladorDispositivos.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ int main(int argc, char* argv[]) {
         }
     }
 
-    TSimulador simulador(*cenario);
+    TSimuladorDispositivos simulador(*cenario);
     if (parser.isSet(discadorOpcao)) {
         simulador.DefinirEnderecoDiscador(parser.value(discadorOpcao));
     }
@@ -75,7 +75,7 @@ int main(int argc, char* argv[]) {
     std::printf("%u\n", unsigned(controle.Porta()));
     std::fflush(stdout);
 
-    QObject::connect(&simulador, &TSimulador::EncerramentoPedido, &app,
+    QObject::connect(&simulador, &TSimuladorDispositivos::EncerramentoPedido, &app,
                      [] { QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit); });
     return app.exec();
 }

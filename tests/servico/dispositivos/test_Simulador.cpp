@@ -5,6 +5,7 @@
 #include "CenarioSimulador.h"
 #include "DadosSensor.h"
 #include "RespostaSensor.h"
+#include "SimuladorDispositivos.h"
 #include "Simulador.h"
 #include "TextoBytes.h"
 #include "ValorSimulado.h"
@@ -161,7 +162,7 @@ TEST(TextoBytes, EscapaEDesfazTodosOsBytes) {
 
 TEST(ComandosSimulador, RespostasDeErroEDoRelogio) {
     TCenarioSimulador cenario;
-    TSimulador simulador(cenario);
+    TSimuladorDispositivos simulador(cenario);
     const std::pair<const char*, const char*> casos[] = {
         {"", "ERRO comando vazio"},
         {"VOAR", "ERRO comando desconhecido: VOAR"},
@@ -179,6 +180,31 @@ TEST(ComandosSimulador, RespostasDeErroEDoRelogio) {
     for (const auto& [comando, resposta] : casos) {
         EXPECT_EQ(simulador.Executar(QString::fromUtf8(comando)), QString::fromUtf8(resposta)) << comando;
     }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the program
+
+namespace {
+
+TEST(ProgramaSimulador, RecusaCenarioInvalidoEEnderecoOcupadoComMensagem) {
+    TProcessoSimulador invalido;
+    EXPECT_FALSE(invalido.Iniciar(R"({"sensores": [{"numero": 40}]})"));
+    EXPECT_TRUE(invalido.Erro().contains("sensor 40")) << invalido.Erro().toStdString();
+
+    TProcessoSimulador primeiro;
+    ASSERT_TRUE(primeiro.Iniciar(R"({"rede": "auto", "sensores": [{"numero": 1}]})"))
+        << primeiro.Erro().toStdString();
+    const QString ocupado = primeiro.EnderecoSensor(1);
+    ASSERT_FALSE(ocupado.isEmpty());
+    TProcessoSimulador segundo;
+    EXPECT_FALSE(segundo.Iniciar(
+        QStringLiteral(R"({"sensores": [{"numero": 3, "endereco": "%1"}]})").arg(ocupado).toUtf8()));
+    EXPECT_TRUE(segundo.Erro().contains(ocupado + ":8204")) << segundo.Erro().toStdString();
+
+    // the first one is untouched and answers its control channel
+    EXPECT_EQ(primeiro.Comando("SENSOR 1 PEDIDOS"), "OK 0");
 }
 
 }  // namespace

@@ -17,14 +17,14 @@ class TDispositivoSimulado;
 // The simulated site: the scenario's sensors, dialer and module, the simulated clock that drives the
 // values, and the control commands that change and inspect them while it runs. Main thread.
 //
-//   TSimulador simulador(cenario);
+//   TSimuladorDispositivos simulador(cenario);
 //   if (!simulador.Iniciar(&erro)) ...
 //   simulador.Executar("SENSOR 1 VALOR 31.5 60");   // "OK"
-class TSimulador : public QObject {
+class TSimuladorDispositivos : public QObject {
     Q_OBJECT
   public:
-    explicit TSimulador(TCenarioSimulador cenario, QObject* parent = nullptr);
-    ~TSimulador() override;
+    explicit TSimuladorDispositivos(TCenarioSimulador cenario, QObject* parent = nullptr);
+    ~TSimuladorDispositivos() override;
 
     // Overrides the scenario's dialer / module address (before Iniciar).
     void DefinirEnderecoDiscador(const QString& endereco) { m_enderecoDiscador = endereco; }

@@ -1,4 +1,4 @@
-#include "Simulador.h"
+#include "SimuladorDispositivos.h"
 
 #include <cmath>
 
@@ -62,22 +62,22 @@ QString Ajuda() {
 
 }  // namespace
 
-TSimulador::TSimulador(TCenarioSimulador cenario, QObject* parent)
+TSimuladorDispositivos::TSimuladorDispositivos(TCenarioSimulador cenario, QObject* parent)
     : QObject(parent), m_cenario(std::move(cenario)) {
     m_enderecoDiscador = m_cenario.Discador.Endereco;
     m_enderecoModulo = m_cenario.Modulo.Endereco;
 }
 
-TSimulador::~TSimulador() = default;
+TSimuladorDispositivos::~TSimuladorDispositivos() = default;
 
-double TSimulador::Segundos() const {
+double TSimuladorDispositivos::Segundos() const {
     if (m_tempoFixo) {
         return *m_tempoFixo;
     }
     return m_relogio.isValid() ? m_relogio.elapsed() / 1000.0 : 0.0;
 }
 
-bool TSimulador::Iniciar(QString* erro) {
+bool TSimuladorDispositivos::Iniciar(QString* erro) {
     m_relogio.start();
     if (!m_cenario.RedeAutomatica) {
         return CriarDispositivos(m_cenario.Rede, erro, nullptr);
@@ -98,7 +98,7 @@ bool TSimulador::Iniciar(QString* erro) {
     return false;
 }
 
-bool TSimulador::CriarDispositivos(const QString& rede, QString* erro, bool* enderecoEmUso) {
+bool TSimuladorDispositivos::CriarDispositivos(const QString& rede, QString* erro, bool* enderecoEmUso) {
     const auto endereco = [&rede](const QString& explicito, int final) {
         return QHostAddress(explicito.isEmpty() ? rede + QLatin1Char('.') + QString::number(final)
                                                 : explicito);
@@ -110,16 +110,15 @@ bool TSimulador::CriarDispositivos(const QString& rede, QString* erro, bool* end
         sensor->DefinirValores(cenario.Temperatura, cenario.Umidade);
         sensor->DefinirResposta(cenario.Resposta);
         m_sensores[cenario.Numero] = sensor;
-        if (!sensor->DefinirComportamento(cenario.Comportamento, cenario.AtrasoMs, erro) ||
-            !sensor->Iniciar(erro, enderecoEmUso)) {
+        sensor->AjustarComportamento(cenario.Comportamento, cenario.AtrasoMs);
+        if (!sensor->Iniciar(erro, enderecoEmUso)) {
             return false;
         }
     }
     if (m_cenario.Discador.Presente) {
         m_discador = new TDiscadorSimulado(endereco(m_enderecoDiscador, 1), kPortaDiscador, this);
         m_discador->DefinirResposta(m_cenario.Discador.Resposta);
-        m_discador->DefinirComportamento(m_cenario.Discador.Comportamento, m_cenario.Discador.AtrasoMs,
-                                         nullptr);
+        m_discador->AjustarComportamento(m_cenario.Discador.Comportamento, m_cenario.Discador.AtrasoMs);
         if (!m_discador->Iniciar(erro, enderecoEmUso)) {
             return false;
         }
@@ -127,7 +126,7 @@ bool TSimulador::CriarDispositivos(const QString& rede, QString* erro, bool* end
     if (m_cenario.Modulo.Presente) {
         m_modulo = new TModuloSimulado(endereco(m_enderecoModulo, 1), kPortaModulo, this);
         m_modulo->DefinirEntradas(m_cenario.Modulo.Entradas);
-        m_modulo->DefinirComportamento(m_cenario.Modulo.Comportamento, m_cenario.Modulo.AtrasoMs, nullptr);
+        m_modulo->AjustarComportamento(m_cenario.Modulo.Comportamento, m_cenario.Modulo.AtrasoMs);
         if (!m_modulo->Iniciar(erro, enderecoEmUso)) {
             return false;
         }
@@ -135,7 +134,7 @@ bool TSimulador::CriarDispositivos(const QString& rede, QString* erro, bool* end
     return true;
 }
 
-void TSimulador::DestruirDispositivos() {
+void TSimuladorDispositivos::DestruirDispositivos() {
     for (auto& [numero, sensor] : m_sensores) {
         sensor->Parar();
         delete sensor;
@@ -147,7 +146,7 @@ void TSimulador::DestruirDispositivos() {
     m_modulo = nullptr;
 }
 
-QString TSimulador::Executar(const QString& linha) {
+QString TSimuladorDispositivos::Executar(const QString& linha) {
     const QStringList partes = linha.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (partes.isEmpty()) {
         return Erro(QStringLiteral("comando vazio"));
@@ -190,8 +189,8 @@ QString TSimulador::Executar(const QString& linha) {
     return Erro(QStringLiteral("comando desconhecido: ") + partes.at(0));
 }
 
-QString TSimulador::Comportamento(TDispositivoSimulado* dispositivo, const QStringList& partes,
-                                  bool soSensor) {
+QString TSimuladorDispositivos::Comportamento(TDispositivoSimulado* dispositivo, const QStringList& partes,
+                                              bool soSensor) {
     if (partes.size() < 4 || partes.size() > 5) {
         return Erro(QStringLiteral("uso: COMPORTAMENTO <nome> [<atraso_ms>]"));
     }
@@ -212,7 +211,7 @@ QString TSimulador::Comportamento(TDispositivoSimulado* dispositivo, const QStri
     return dispositivo->DefinirComportamento(*comportamento, atraso, &erro) ? kOk : Erro(erro);
 }
 
-QString TSimulador::ComandoSensor(const QStringList& partes, const QString& linha) {
+QString TSimuladorDispositivos::ComandoSensor(const QStringList& partes, const QString& linha) {
     if (partes.size() < 3) {
         return Erro(QStringLiteral("uso: SENSOR <n> <ação>"));
     }
@@ -267,7 +266,7 @@ QString TSimulador::ComandoSensor(const QStringList& partes, const QString& linh
     return Erro(QStringLiteral("ação desconhecida: ") + partes.at(2));
 }
 
-QString TSimulador::ComandoDiscador(const QStringList& partes, const QString& linha) {
+QString TSimuladorDispositivos::ComandoDiscador(const QStringList& partes, const QString& linha) {
     if (!m_discador) {
         return Erro(QStringLiteral("o cenário não tem discador"));
     }
@@ -291,7 +290,7 @@ QString TSimulador::ComandoDiscador(const QStringList& partes, const QString& li
     return Erro(QStringLiteral("uso: DISCADOR COMPORTAMENTO|RESPOSTA|COMANDOS|CONEXOES"));
 }
 
-QString TSimulador::ComandoModulo(const QStringList& partes, const QString& linha) {
+QString TSimuladorDispositivos::ComandoModulo(const QStringList& partes, const QString& linha) {
     if (!m_modulo) {
         return Erro(QStringLiteral("o cenário não tem módulo"));
     }
@@ -312,7 +311,7 @@ QString TSimulador::ComandoModulo(const QStringList& partes, const QString& linh
     return Erro(QStringLiteral("uso: MODULO COMPORTAMENTO|ENTRADAS|PEDIDOS|CONEXOES"));
 }
 
-QString TSimulador::ComandoEndereco(const QStringList& partes) {
+QString TSimuladorDispositivos::ComandoEndereco(const QStringList& partes) {
     const QString alvo = partes.value(1).toUpper();
     if (alvo == QLatin1String("SENSOR")) {
         const auto it = m_sensores.find(partes.value(2).toInt());
@@ -330,7 +329,7 @@ QString TSimulador::ComandoEndereco(const QStringList& partes) {
     return Erro(QStringLiteral("uso: ENDERECO SENSOR <n>|DISCADOR|MODULO"));
 }
 
-QString TSimulador::ComandoTempo(const QStringList& partes) {
+QString TSimuladorDispositivos::ComandoTempo(const QStringList& partes) {
     if (partes.size() == 1) {
         return Ok(QString::number(Segundos(), 'f', 3));
     }
