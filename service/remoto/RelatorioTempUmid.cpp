@@ -55,6 +55,10 @@ QVariantList Linha(const QSqlRecord& registro, const QList<TRegistroSensor>& sen
             linha.append(sensor ? sensor->UmidadeMinima : 0.0);
         } else if (c.nome == QLatin1String("UMIDMAX")) {
             linha.append(sensor ? sensor->UmidadeMaxima : 0.0);
+        } else if (c.nome == QLatin1String("DSEVENTO") && !v.isNull() && v.toString().trimmed().isEmpty() &&
+                   !v.toString().isEmpty()) {
+            // The literal ' ' of the readings statements arrives padded to the connection's character width.
+            linha.append(QStringLiteral(" "));
         } else if (c.tipo == TipoColuna::Real) {
             linha.append(Numero(v));
         } else {
