@@ -180,11 +180,16 @@ TServerMethods::Tabela TServerMethods::GetGridPrincipal() {
         IServicoRemoto& s = uso.Servico();
         QElapsedTimer espera;
         espera.start();
-        while (!s.TentarOcuparGrade()) {
+        // The holder keeps the flag for a copy of microseconds: yield first, then poll each millisecond.
+        for (int tentativa = 0; !s.TentarOcuparGrade(); ++tentativa) {
             if (espera.elapsed() >= m_tempos.limiteGrade.count()) {
                 throw std::runtime_error("Não foi possivel ler dados da Temperatura");
             }
-            QThread::msleep(5);
+            if (tentativa < 50) {
+                QThread::yieldCurrentThread();
+            } else {
+                QThread::msleep(1);
+            }
         }
         struct TLiberar {
             IServicoRemoto& s;

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <atomic>
+
+#include "IServicoRemoto.h"
+
+// The service object as the grid benchmark needs it: a grid of N sensors behind the busy flag, as the
+// readings subsystem keeps it. Everything else is refused. Thread-safe.
+class TServicoBench : public IServicoRemoto {
+  public:
+    explicit TServicoBench(int sensores);
+
+    bool TentarOcuparGrade() override { return !m_ocupada.test_and_set(std::memory_order_acquire); }
+    void LiberarGrade() override { m_ocupada.clear(std::memory_order_release); }
+    QList<TLinhaGrade> LinhasGrade() override { return m_grade; }
+
+    QString LerArquivoConfiguracaoStringBD(const QString&) override { Recusar(); }
+    void GravarArquivoConfiguracaoStringBD(const QString&, const QString&) override { Recusar(); }
+    QString ChaveCifra() override { Recusar(); }
+    QList<QPair<QString, QString>> TabelaConfiguracao() override { Recusar(); }
+    QList<TRegistroSensor> ListaSensores() override { Recusar(); }
+    QList<TContaEmail> ListaEmail() override { Recusar(); }
+    QList<TContaSms> ListaSms() override { Recusar(); }
+    QList<TProvedorSms> ListaProvedoresSms() override { Recusar(); }
+    TParametrosServico Parametros() override { return {}; }
+    void ApagarSessaoEmail() override { Recusar(); }
+    void ApagarSessaoSms() override { Recusar(); }
+    void GravarConfEmailConta(const QString&, const QString&) override { Recusar(); }
+    void GravarConfSmsConta(const QString&, const QString&, int) override { Recusar(); }
+    void ApagarSessaoSensorDB() override { Recusar(); }
+    void InserirSensor(const QList<QPair<QString, QVariant>>&) override { Recusar(); }
+    void RefreshConfiguracao() override { Recusar(); }
+    std::optional<QString> TemperaturaMostrar(int) override { Recusar(); }
+    TStatusDiscador StatusDiscador() override { return {}; }
+    TEntradaModuloRemoto EntradaModuloRemoto(int) override { return {}; }
+    QString SaldoSms() override { return {}; }
+    int ProcurarDispositivo(const QString&, const QString&, const QString&, const QString&) override {
+        Recusar();
+    }
+    int AtualizarHorario() override { Recusar(); }
+    void EnviarEmailTeste(const QString&, const QString&, const QString&, const QString&, const QString&,
+                          const QString&, const QString&, const QString&, const QString&,
+                          const QString&) override {
+        Recusar();
+    }
+    void EnviarSmsTeste(const QString&, const QString&, const QString&, const QString&,
+                        const QString&) override {
+        Recusar();
+    }
+    void GravarLogEventoDB(int, const QString&, const QString&, const QString&) override { Recusar(); }
+    QSqlDatabase ConexaoLeituras() override { Recusar(); }
+
+  private:
+    [[noreturn]] static void Recusar();
+
+    std::atomic_flag m_ocupada = ATOMIC_FLAG_INIT;
+    QList<TLinhaGrade> m_grade;  // fixed after construction
+};
