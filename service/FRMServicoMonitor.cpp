@@ -8,9 +8,11 @@
 #include "ConfiguracaoServico.h"
 #include "EstadoProcesso.h"
 #include "FDMServiceThread.h"
+#include "GravadorLeituras.h"
 #include "ManipuladorExcecao.h"
 #include "Manutencao.h"
 #include "PastaPrograma.h"
+#include "RegistroEventosBD.h"
 #include "UntConfigIni.h"
 #include "UntConst.h"
 #include "UntControleVersao.h"
@@ -76,7 +78,7 @@ void TFRMServMonitor::ExecutarPassosCriacao() {
     ttyConfigIni->GravarLog(QStringLiteral("Lendo configuração Discadores..."));
     ttyAcionarDiscador = QStringList{QStringLiteral("P")};
     // 17, 18, 19
-    tdtUltGravacaoTemperatura = QDateTime::currentDateTime();
+    m_gravador->DefinirUltimaGravacao(QDateTime::currentDateTime());
     tinTipoComunicacao = 2;
     ttyConfigIni->GravarLog(tinTipoComunicacao == 1 ? QStringLiteral("Modo Serial Ativado")
                                                     : QStringLiteral("Modo TCPIP Ativado"));
@@ -96,6 +98,16 @@ void TFRMServMonitor::CriarArmazenamento() {
         "leituras", TParametrosBanco{local.BancoLeituras(), usuario, local.SenhaBanco()});
     m_configuracao = std::make_unique<TConfiguracaoServico>(*ttyConfigIni, *m_bancoConfiguracao,
                                                             *m_bancoLeituras, m_pastaPrograma);
+    m_gravador = std::make_unique<TGravadorLeituras>(*m_bancoLeituras, *ttyConfigIni);
+    m_registroEventos = std::make_unique<TRegistroEventosBD>(*m_bancoLeituras, *ttyConfigIni);
+}
+
+IRegistroEventos& TFRMServMonitor::RegistroEventos() {
+    return *m_registroEventos;
+}
+
+void TFRMServMonitor::GravarEventoLogPopUp(const QString& sensores, const QString& eventos) {
+    m_registroEventos->GravarEventoLogPopUp(sensores, eventos);
 }
 
 void TFRMServMonitor::CriarPastaTrabalho() {
@@ -175,6 +187,7 @@ void TFRMServMonitor::CarregarConfiguracao() {
         ~Publicar() {
             std::scoped_lock trava(servico.m_mutexParametros);
             servico.m_parametros = servico.m_configuracao->Parametros();
+            servico.m_registroEventos->DefinirAtivo(servico.m_parametros.tboLogEvento);
         }
     } publicar{*this};
     m_configuracao->CarregarConfiguracao(*this);
@@ -207,7 +220,17 @@ void TFRMServMonitor::ZerarSensorAtual() {
 
 void TFRMServMonitor::RotinaLerSensores() {}
 void TFRMServMonitor::RotinaLerModuloRemoto() {}
-void TFRMServMonitor::MonitorarGravarTempUmidBanco() {}
+void TFRMServMonitor::MonitorarGravarTempUmidBanco() {
+    if (Terminado()) {
+        return;
+    }
+    m_gravador->MonitorarGravarTempUmidBanco(CopiaTabelaLeituras(), Parametros(),
+                                             QDateTime::currentDateTime());
+}
+
+QList<TLinhaLeitura> TFRMServMonitor::CopiaTabelaLeituras() {
+    return {};  // filled by the readings table (leituras)
+}
 void TFRMServMonitor::MonitorarEmail() {}
 void TFRMServMonitor::MonitorarEmailModuloRemoto() {}
 void TFRMServMonitor::MonitorarSMS() {}

@@ -10,12 +10,16 @@
 
 #include "CicloMonitoramento.h"
 #include "EtapasCarga.h"
+#include "LinhaLeitura.h"
 #include "ParametrosServico.h"
+#include "RegistroEventos.h"
 
 class QTimer;
 class TConexaoBanco;
 class TConfigIni;
 class TConfiguracaoServico;
+class TGravadorLeituras;
+class TRegistroEventosBD;
 class TNTServiceThread;
 
 // The service object: owns every component of the monitoring service and keeps the operation names of
@@ -51,6 +55,9 @@ class TFRMServMonitor : public QObject, public ICicloMonitoramento, public IEtap
     TConexaoBanco& BancoConfiguracao() { return *m_bancoConfiguracao; }
     TConexaoBanco& BancoLeituras() { return *m_bancoLeituras; }
     TConfiguracaoServico& Configuracao() { return *m_configuracao; }
+    // The events log (GravarLogEventoDB) and the pop-up events a client reports (SetGravarLogEventoPopUp).
+    IRegistroEventos& RegistroEventos();
+    void GravarEventoLogPopUp(const QString& sensores, const QString& eventos);
 
     // ICicloMonitoramento
     int QuantidadeSensores() override;
@@ -89,6 +96,8 @@ class TFRMServMonitor : public QObject, public ICicloMonitoramento, public IEtap
   private:
     void ExecutarPassosCriacao();
     void CriarArmazenamento();
+    // A copy of TeTemperatura for the recording step.
+    QList<TLinhaLeitura> CopiaTabelaLeituras();
     void CriarPastaTrabalho();
     void STLLimparMemoriaTimer();
 
@@ -102,7 +111,6 @@ class TFRMServMonitor : public QObject, public ICicloMonitoramento, public IEtap
     QString m_pastaPrograma;
     int tinTempoLimpezaMemoria = 1800000;
     QDateTime tdtInicioAppl;
-    QDateTime tdtUltGravacaoTemperatura;
     int tinTipoComunicacao = 0;
     std::atomic<int> tinSensorAtual{0};
     QStringList ttyAcionarDiscador;
@@ -114,4 +122,6 @@ class TFRMServMonitor : public QObject, public ICicloMonitoramento, public IEtap
     std::unique_ptr<TConexaoBanco> m_bancoConfiguracao;
     std::unique_ptr<TConexaoBanco> m_bancoLeituras;
     std::unique_ptr<TConfiguracaoServico> m_configuracao;
+    std::unique_ptr<TGravadorLeituras> m_gravador;  // keeps tdtUltGravacaoTemperatura
+    std::unique_ptr<TRegistroEventosBD> m_registroEventos;
 };

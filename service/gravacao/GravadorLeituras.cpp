@@ -1,0 +1,149 @@
+#include "GravadorLeituras.h"
+
+#include <stdexcept>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+#include "ArquivoMensal.h"
+#include "ConexaoBanco.h"
+#include "RegrasGravacao.h"
+#include "Transacao.h"
+#include "UntConfigIni.h"
+
+namespace {
+
+const QString kInsercao = QStringLiteral(
+    "INSERT INTO TEMPERATURA_UMIDADE  (DTGRAVACAO,                      TERMOMETRO,                      "
+    "TEMPERATURA,                     UMIDADE)                        VALUES                           "
+    "(:DTGRAVACAO,                     :TERMOMETRO,                     :TEMPERATURA,                    "
+    ":UMIDADE )");
+
+QDateTime SemMilissegundos(const QDateTime& momento) {
+    QDateTime m = momento;
+    m.setTime(QTime(momento.time().hour(), momento.time().minute(), momento.time().second()));
+    return m;
+}
+
+double Valor(const TLinhaLeitura& linha, const QString& texto, const char* grandeza) {
+    double valor = 0;
+    if (!RegrasGravacao::Numero(texto, QLocale(), &valor)) {
+        throw std::invalid_argument(QStringLiteral("Valor de %1 inválido no sensor %2: '%3'")
+                                        .arg(QLatin1String(grandeza), linha.Termometro, texto)
+                                        .toStdString());
+    }
+    return valor;
+}
+
+}  // namespace
+
+TGravadorLeituras::TGravadorLeituras(TConexaoBanco& bancoLeituras, TConfigIni& log)
+    : m_banco(bancoLeituras), m_log(log) {}
+
+void TGravadorLeituras::DefinirUltimaGravacao(const QDateTime& momento) {
+    std::scoped_lock trava(m_mutex);
+    tdtUltGravacaoTemperatura = momento;
+}
+
+QDateTime TGravadorLeituras::UltimaGravacao() const {
+    std::scoped_lock trava(m_mutex);
+    return tdtUltGravacaoTemperatura;
+}
+
+void TGravadorLeituras::MonitorarGravarTempUmidBanco(const QList<TLinhaLeitura>& TeTemperatura,
+                                                     const TParametrosServico& parametros,
+                                                     const QDateTime& agora) {
+    const QDateTime tdtDataHoraAtual = agora;
+    if (RegrasGravacao::IntervaloVencido(UltimaGravacao(), tdtDataHoraAtual, parametros.tinQtAmostragem)) {
+        GravarLeituras(TeTemperatura, parametros, tdtDataHoraAtual);
+    }
+}
+
+void TGravadorLeituras::GravarLeituras(const QList<TLinhaLeitura>& TeTemperatura,
+                                       const TParametrosServico& parametros,
+                                       const QDateTime& tdtDataHoraAtual) {
+    if (TeTemperatura.isEmpty()) {
+        return;
+    }
+    // Every value is checked first, so a garbled one leaves nothing half recorded for the retry.
+    for (const TLinhaLeitura& linha : TeTemperatura) {
+        if (RegrasGravacao::Classificar(linha) == RegrasGravacao::Destino::Gravar) {
+            Valor(linha, linha.Temperatura, "temperatura");
+            Valor(linha, linha.Umidade, "umidade");
+        }
+    }
+    for (const TLinhaLeitura& linha : TeTemperatura) {
+        switch (RegrasGravacao::Classificar(linha)) {
+            case RegrasGravacao::Destino::Gravar:
+                GravarTemperaturaDB(linha, tdtDataHoraAtual);
+                break;
+            case RegrasGravacao::Destino::Ignorar:
+                break;
+            case RegrasGravacao::Destino::Invalida:
+                m_log.GravarLog(RegrasGravacao::LinhaDadoInvalido(linha));
+                break;
+        }
+    }
+    if (parametros.tboLogTempTxt) {
+        GravarArquivo(parametros.tstSalvaEm,
+                      "Erro Gravação no Arquivo de Temperatura " + parametros.tstSalvaEm, TeTemperatura,
+                      false, tdtDataHoraAtual);
+        GravarArquivo(parametros.tstSalvaEmUmidade,
+                      "Erro Gravação no Arquivo de umidade " + parametros.tstSalvaEmUmidade, TeTemperatura,
+                      true, tdtDataHoraAtual);
+    }
+    DefinirUltimaGravacao(tdtDataHoraAtual);
+}
+
+bool TGravadorLeituras::GravarTemperaturaDB(const TLinhaLeitura& linha, const QDateTime& momento) {
+    const double temperatura = Valor(linha, linha.Temperatura, "temperatura");
+    const double umidade = Valor(linha, linha.Umidade, "umidade");
+    const QDateTime dtGravacao = SemMilissegundos(momento);
+    try {
+        TTransacao transacao(m_banco);
+        transacao.Executar(kInsercao, {{"DTGRAVACAO", dtGravacao},
+                                       {"TERMOMETRO", linha.Termometro},
+                                       {"TEMPERATURA", temperatura},
+                                       {"UMIDADE", umidade}});
+        transacao.Commit();
+        return true;
+    } catch (const std::exception& e) {
+        const QLocale local;
+        m_log.GravarLog("GravarTemperaturaDB - Insert - Parametros: Data Gravação: " +
+                        dtGravacao.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + " " +
+                        "Sensor: " + linha.Termometro + " " +
+                        "Temperatura: " + RegrasGravacao::TextoNumero(temperatura, local) + " Umidade: " +
+                        RegrasGravacao::TextoNumero(umidade, local) + "\r\n" + QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void TGravadorLeituras::GravarArquivo(const QString& base, const QString& erro,
+                                      const QList<TLinhaLeitura>& TeTemperatura, bool umidade,
+                                      const QDateTime& momento) {
+    const QString arquivo = PrepararArquivo(base, momento.date());
+    if (arquivo.isEmpty()) {
+        m_log.GravarLog(erro);
+        return;
+    }
+    QStringList valores;
+    for (const TLinhaLeitura& linha : TeTemperatura) {
+        valores << (umidade ? linha.Umidade : linha.Temperatura);
+    }
+    ArquivoMensal::Acrescentar(arquivo, ArquivoMensal::Linha(momento, valores, QLocale()));
+}
+
+// The month's file name, with its folder made (one level) when missing; empty when that fails.
+QString TGravadorLeituras::PrepararArquivo(const QString& base, const QDate& data) {
+    const QString arquivo = ArquivoMensal::NomeArquivoMensal(base, data);
+    if (arquivo.isEmpty()) {
+        return {};
+    }
+    const QString pasta = QFileInfo(base).path();
+    if (!QFileInfo(pasta).isDir() && !QDir().mkdir(pasta)) {
+        m_log.GravarLog("Erro ao criar o diretorio " + pasta);
+        return {};
+    }
+    return arquivo;
+}

@@ -1,0 +1,161 @@
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <gtest/gtest.h>
+
+#include "BancosTeste.h"
+#include "Cp1252.h"
+#include "GravadorLeituras.h"
+#include "UntConfigIni.h"
+
+namespace {
+
+TLinhaLeitura Linha(const QString& sensor, const QString& temperatura, const QString& umidade) {
+    TLinhaLeitura l;
+    l.Termometro = sensor;
+    l.Temperatura = temperatura;
+    l.Umidade = umidade;
+    l.TemperaturaMostrar = temperatura == "999997" ? "Falha no sensor" : temperatura;
+    l.UmidadeMostrar = umidade == "999997" ? "Falha no sensor" : umidade;
+    return l;
+}
+
+class GravadorLeituras : public testing::Test {
+  protected:
+    void SetUp() override {
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        log.SetarCaminhoArquivo(pasta.Caminho());
+        log.SetTipoArquivoLog(1);
+        parametros.tinQtAmostragem = 2;
+        parametros.tboLogTempTxt = true;
+        parametros.tstSalvaEm = pasta.Caminho() + "Temperatura/Temperatura.txt";
+        parametros.tstSalvaEmUmidade = pasta.Caminho() + "Umidade/Umidade.txt";
+        gravador.DefinirUltimaGravacao(kInicio);
+    }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+
+    QList<QSqlRecord> Linhas() {
+        return banco.Consultar(
+            "select DTGRAVACAO, TERMOMETRO, TEMPERATURA, UMIDADE from TEMPERATURA_UMIDADE "
+            "order by TERMOMETRO");
+    }
+    QStringList Log() const {
+        QStringList linhas;
+        for (const QString& l : pasta.LerLinhas("LOGSERVER.txt")) {
+            linhas << l.mid(24);
+        }
+        return linhas;
+    }
+
+    const QDateTime kInicio{QDate(2019, 11, 5), QTime(10, 0, 0, 0)};
+    TPastaTeste pasta;
+    TConfigIni log;
+    TConexaoBanco banco{"leituras", BancosTeste::CriarLeituras(pasta)};
+    TGravadorLeituras gravador{banco, log};
+    TParametrosServico parametros;
+};
+
+TEST_F(GravadorLeituras, GravaQuandoOIntervaloPassaSemMilissegundos) {
+    const QList<TLinhaLeitura> tabela = {Linha("1", "23,5", "61,2"), Linha("2", "-4", "80")};
+    gravador.MonitorarGravarTempUmidBanco(tabela, parametros, kInicio.addSecs(119));
+    EXPECT_TRUE(Linhas().isEmpty());
+    EXPECT_EQ(gravador.UltimaGravacao(), kInicio);
+
+    const QDateTime agora = kInicio.addMSecs(125 * 1000 + 789);
+    gravador.MonitorarGravarTempUmidBanco(tabela, parametros, agora);
+    const auto linhas = Linhas();
+    ASSERT_EQ(linhas.size(), 2);
+    EXPECT_EQ(linhas[0].value("DTGRAVACAO").toDateTime(), kInicio.addSecs(125));
+    EXPECT_EQ(linhas[0].value("DTGRAVACAO").toDateTime().time().msec(), 0);
+    EXPECT_DOUBLE_EQ(linhas[0].value("TEMPERATURA").toDouble(), 23.5);
+    EXPECT_DOUBLE_EQ(linhas[0].value("UMIDADE").toDouble(), 61.2);
+    EXPECT_DOUBLE_EQ(linhas[1].value("TEMPERATURA").toDouble(), -4);
+    EXPECT_EQ(gravador.UltimaGravacao(), agora);
+
+    // The next recording is one interval after this one.
+    gravador.MonitorarGravarTempUmidBanco(tabela, parametros, agora.addSecs(60));
+    EXPECT_EQ(Linhas().size(), 2);
+}
+
+TEST_F(GravadorLeituras, SentinelasNoBancoNoLogENosArquivos) {
+    const QList<TLinhaLeitura> tabela = {Linha("1", "23,5", "61"), Linha("2", "21,0", "999997"),
+                                         Linha("3", "999996", "999996"), Linha("4", "999999", "999999")};
+    const QDateTime agora(QDate(2019, 11, 5), QTime(8, 7, 6));
+    gravador.GravarLeituras(tabela, parametros, agora);
+
+    const auto linhas = Linhas();
+    ASSERT_EQ(linhas.size(), 1);
+    EXPECT_EQ(linhas[0].value("TERMOMETRO").toString(), "1");
+    EXPECT_EQ(
+        Log(),
+        (QStringList{"Dado Invalido de Temperatura e Umidade no Sensor: 2 quando grava no banco de dados - "
+                     "Dados Temperatura: 21,0 - Dados Umidade: Falha no sensor",
+                     "Dado Invalido de Temperatura e Umidade no Sensor: 4 quando grava no banco de dados - "
+                     "Dados Temperatura: 999999 - Dados Umidade: 999999"}));
+    EXPECT_EQ(pasta.LerBytes("Temperatura/Temperatura-2019-11.txt"), "05/11/19;08:07:06;23,5;21,0;;;\r\n");
+    EXPECT_EQ(pasta.LerBytes("Umidade/Umidade-2019-11.txt"), "05/11/19;08:07:06;61;;;;\r\n");
+
+    gravador.GravarLeituras(tabela, parametros, agora.addSecs(120));  // within the month: appended
+    EXPECT_EQ(pasta.LerLinhas("Temperatura/Temperatura-2019-11.txt").size(), 2);
+}
+
+TEST_F(GravadorLeituras, ValorQueNaoEhNumeroNadaGravaETentaDeNovo) {
+    QList<TLinhaLeitura> tabela = {Linha("1", "23,5", "61"), Linha("2", "2x,5", "60")};
+    const QDateTime agora = kInicio.addSecs(180);
+    EXPECT_THROW(gravador.MonitorarGravarTempUmidBanco(tabela, parametros, agora), std::invalid_argument);
+    EXPECT_TRUE(Linhas().isEmpty());
+    EXPECT_FALSE(QFile::exists(pasta.Arquivo("Temperatura/Temperatura-2019-11.txt")));
+    EXPECT_EQ(gravador.UltimaGravacao(), kInicio);
+
+    tabela[1].Temperatura = "22,5";  // the next cycle reads a sound value
+    gravador.MonitorarGravarTempUmidBanco(tabela, parametros, agora.addSecs(5));
+    EXPECT_EQ(Linhas().size(), 2);
+    EXPECT_EQ(pasta.LerLinhas("Temperatura/Temperatura-2019-11.txt").size(), 1);
+}
+
+TEST_F(GravadorLeituras, InsercaoQueFalhaEhRegistradaEAsOutrasEntram) {
+    // TERMOMETRO holds two characters: "123" cannot be stored.
+    const QList<TLinhaLeitura> tabela = {Linha("123", "23,5", "61"), Linha("2", "20", "55,5")};
+    gravador.GravarLeituras(tabela, parametros, QDateTime(QDate(2019, 11, 5), QTime(8, 7, 6)));
+    ASSERT_EQ(Linhas().size(), 1);
+    const QString registro = Log().join('\n');
+    EXPECT_TRUE(registro.startsWith(
+        QStringLiteral("GravarTemperaturaDB - Insert - Parametros: Data Gravação: "
+                       "05/11/2019 08:07:06 Sensor: 123 Temperatura: 23,5 Umidade: 61\n")))
+        << registro.toStdString();
+    EXPECT_GT(registro.size(), 120);  // the database's own message follows
+}
+
+TEST_F(GravadorLeituras, SemLogTempTxtNenhumArquivo) {
+    parametros.tboLogTempTxt = false;
+    gravador.GravarLeituras({Linha("1", "23,5", "61")}, parametros, kInicio);
+    EXPECT_EQ(Linhas().size(), 1);
+    EXPECT_FALSE(QDir(pasta.Arquivo("Temperatura")).exists());
+    EXPECT_FALSE(QDir(pasta.Arquivo("Umidade")).exists());
+}
+
+TEST_F(GravadorLeituras, PastaQueNaoPodeSerCriadaSoRegistra) {
+    parametros.tstSalvaEm = pasta.Caminho() + "a/b/Temperatura.txt";  // only one level is created
+    gravador.GravarLeituras({Linha("1", "23,5", "61")}, parametros, kInicio);
+    EXPECT_EQ(Log(), (QStringList{"Erro ao criar o diretorio " + pasta.Caminho() + "a/b",
+                                  QStringLiteral("Erro Gravação no Arquivo de Temperatura ") +
+                                      pasta.Caminho() + "a/b/Temperatura.txt"}));
+    EXPECT_EQ(Linhas().size(), 1);
+    EXPECT_TRUE(QFile::exists(pasta.Arquivo("Umidade/Umidade-2019-11.txt")));
+}
+
+TEST_F(GravadorLeituras, ArquivoQueNaoAbreInterrompeOPasso) {
+    ASSERT_TRUE(
+        QDir(pasta.Caminho()).mkpath("Temperatura/Temperatura-2019-11.txt"));  // a folder in its place
+    EXPECT_THROW(gravador.GravarLeituras({Linha("1", "23,5", "61")}, parametros, kInicio),
+                 std::runtime_error);
+    EXPECT_EQ(gravador.UltimaGravacao(), kInicio);
+}
+
+TEST_F(GravadorLeituras, TabelaVaziaNaoMudaNada) {
+    gravador.MonitorarGravarTempUmidBanco({}, parametros, kInicio.addSecs(600));
+    EXPECT_EQ(gravador.UltimaGravacao(), kInicio);
+    EXPECT_FALSE(QDir(pasta.Arquivo("Temperatura")).exists());
+}
+
+}  // namespace
