@@ -437,11 +437,11 @@ int TServerMethods::SetGravarDadosSensor(const QString& pstOperacao, const QStri
             campo = QLatin1String(nome);
             valor = RegrasMetodos::NormalizarDecimal(v, separador);
             const auto numero = RegrasMetodos::LerDecimal(valor, separador);
-            if (!numero && !valor.isEmpty()) {
+            if (!numero) {
                 throw std::runtime_error(
                     ("'" + valor + QStringLiteral("' não é um número válido")).toStdString());
             }
-            campos.append({campo, numero ? QVariant(*numero) : QVariant()});
+            campos.append({campo, *numero});
         };
         inteiro("SENSOR", pstSensor, true);
         texto("NOMESENSOR", pstNomeSensor);

@@ -134,5 +134,8 @@ int main(int argc, char** argv) {
                              (e.Codigo() ? QStringLiteral(" (código %1)").arg(e.Codigo()) : QString()) +
                              '\n');
         return 1;
+    } catch (const std::exception& e) {
+        Escrever(stderr, "arvalis-remoto: " + QString::fromUtf8(e.what()) + '\n');
+        return 1;
     }
 }

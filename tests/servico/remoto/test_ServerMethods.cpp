@@ -317,12 +317,15 @@ TEST_F(ServerMethods, OperacaoDesconhecidaNaoMudaNada) {
 
 TEST_F(ServerMethods, FalhaNaInclusaoNomeiaColunaEValor) {
     EXPECT_EQ(metodos.SetGravarDadosSensor("I", "4", "a", "1", "2", "3", "4", "", "oito", "", "S"), 401);
+    EXPECT_EQ(metodos.SetGravarDadosSensor("I", "4", "a", "1", "", "3", "4", "", "8204", "", "S"), 401);
     servico.Falhar("InserirSensor", "violação de chave");
     EXPECT_EQ(metodos.SetGravarDadosSensor("I", "4", "a", "1", "2", "3", "4", "", "8204", "", "S"), 401);
-    EXPECT_EQ(Log(), (QStringList{
-                         QStringLiteral("Operação: I Campo: PORTAValor: oito 'oito' não é um número inteiro "
-                                        "válido"),
-                         QStringLiteral("Operação: I Campo: STATUSValor: S violação de chave")}));
+    EXPECT_EQ(Log(),
+              (QStringList{
+                  QStringLiteral("Operação: I Campo: PORTAValor: oito 'oito' não é um número inteiro válido"),
+                  QStringLiteral("Operação: I Campo: TEMPERATURAMAXIMAValor:  '' não é um número válido"),
+                  QStringLiteral("Operação: I Campo: STATUSValor: S violação de chave")}));
+    EXPECT_TRUE(servico.SensoresInseridos().isEmpty());
 }
 
 // --- probe --------------------------------------------------------------------------------------
