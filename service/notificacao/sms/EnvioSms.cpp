@@ -235,6 +235,14 @@ QString TEnvioSms::AtualizarSaldoSms() {
 }
 
 void TEnvioSms::STLSaldoSmsTimer() {
+    if (m_consultandoSaldo) {
+        return;  // a tick inside the local event loop of a query still running (after a reload)
+    }
+    m_consultandoSaldo = true;
+    struct TFim {
+        bool& consultando;
+        ~TFim() { consultando = false; }
+    } fim{m_consultandoSaldo};
     STLSaldoSms->stop();
     struct TReligar {
         TEnvioSms* e;

@@ -90,6 +90,7 @@ class TEnvioSms : public QObject, public IEnviadorSms {
     IArmazemChaves& m_chaves;
     QString m_pasta;
     QTimer* STLSaldoSms;
+    bool m_consultandoSaldo = false;  // main thread only
 
     mutable std::mutex m_mutex;
     TAjustesSms m_ajustes;                           // guarded by m_mutex

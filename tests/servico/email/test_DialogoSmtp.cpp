@@ -103,6 +103,10 @@ struct CasoAutomatico {
     const char* comando;  // empty: no usable method
 };
 
+void PrintTo(const CasoAutomatico& c, std::ostream* os) {
+    *os << c.nome;
+}
+
 class DialogoSmtpAutomatico : public ::testing::TestWithParam<CasoAutomatico> {};
 
 TEST_P(DialogoSmtpAutomatico, EscolheOMetodoMaisForteOferecido) {
@@ -197,6 +201,10 @@ struct CasoEndereco {
     QString destino;
     const char* erro;
 };
+
+void PrintTo(const CasoEndereco& c, std::ostream* os) {
+    *os << c.nome;
+}
 
 class DialogoSmtpEndereco : public ::testing::TestWithParam<CasoEndereco> {};
 

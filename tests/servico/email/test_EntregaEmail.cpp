@@ -228,6 +228,10 @@ struct CasoCaminho {
     bool tlsDesdeOInicio;
 };
 
+void PrintTo(const CasoCaminho& c, std::ostream* os) {
+    *os << c.nome;
+}
+
 class EntregaEmailCaminho : public EntregaEmailTeste, public ::testing::WithParamInterface<CasoCaminho> {};
 
 TEST_P(EntregaEmailCaminho, OServidorVeAsRequisicoesDoCaminho) {
@@ -415,6 +419,10 @@ struct CasoMauServidor {
     TServidorSmtpFalso::Comportamento comportamento;
     const char* erro;  // a regular expression for the error line
 };
+
+void PrintTo(const CasoMauServidor& c, std::ostream* os) {
+    *os << c.nome;
+}
 
 class EntregaEmailMauServidor : public EntregaEmailTeste,
                                 public ::testing::WithParamInterface<CasoMauServidor> {};

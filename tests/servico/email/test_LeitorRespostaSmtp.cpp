@@ -49,6 +49,10 @@ struct CasoErro {
     const char* inicioErro;
 };
 
+void PrintTo(const CasoErro& c, std::ostream* os) {
+    *os << c.nome;
+}
+
 class LeitorRespostaSmtpErro : public ::testing::TestWithParam<CasoErro> {};
 
 TEST_P(LeitorRespostaSmtpErro, TerminaComErroEDepoisNaoAceitaMais) {

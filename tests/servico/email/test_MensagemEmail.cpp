@@ -88,6 +88,10 @@ struct CasoCorpo {
     QString texto;
 };
 
+void PrintTo(const CasoCorpo& c, std::ostream* os) {
+    *os << c.nome;
+}
+
 class MensagemEmailCorpo : public ::testing::TestWithParam<CasoCorpo> {};
 
 TEST_P(MensagemEmailCorpo, VoltaIgualComLinhasCrLfDeAte76Caracteres) {

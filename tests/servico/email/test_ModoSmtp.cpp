@@ -25,6 +25,10 @@ struct CasoIp {
     const char* esperado;  // nullptr: a name to look up
 };
 
+void PrintTo(const CasoIp& c, std::ostream* os) {
+    *os << c.texto;
+}
+
 class ModoSmtpIp : public ::testing::TestWithParam<CasoIp> {};
 
 TEST_P(ModoSmtpIp, EnderecoPontuado) {

@@ -25,6 +25,10 @@ struct Linha {
     D esperado;
 };
 
+void PrintTo(const Linha& c, std::ostream* os) {
+    *os << c.nome;
+}
+
 class RoteiroSmtpTabela : public ::testing::TestWithParam<Linha> {};
 
 TEST_P(RoteiroSmtpTabela, ProximaRequisicao) {

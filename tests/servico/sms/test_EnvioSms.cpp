@@ -191,6 +191,10 @@ struct CasoErroZenvia {
     const char* inicioLog;  // what follows "Sms para Numero: <n>-"
 };
 
+void PrintTo(const CasoErroZenvia& c, std::ostream* os) {
+    *os << c.nome;
+}
+
 class EnvioSmsZenviaErro : public EnvioSmsTeste, public ::testing::WithParamInterface<CasoErroZenvia> {};
 
 TEST_P(EnvioSmsZenviaErro, ErroEhRegistradoENaoSobe) {
@@ -228,6 +232,10 @@ struct CasoErroFormulario {
     TRespostaFalsa resposta;
     const char* erro;  // nullptr: no error, nothing logged after the send line
 };
+
+void PrintTo(const CasoErroFormulario& c, std::ostream* os) {
+    *os << c.nome;
+}
 
 class EnvioSmsFormularioErro : public EnvioSmsTeste,
                                public ::testing::WithParamInterface<CasoErroFormulario> {};
@@ -282,6 +290,10 @@ struct CasoFaltando {
     QString senha;
     QString numero;
 };
+
+void PrintTo(const CasoFaltando& c, std::ostream* os) {
+    *os << c.nome;
+}
 
 class EnvioSmsFaltando : public EnvioSmsTeste, public ::testing::WithParamInterface<CasoFaltando> {};
 

@@ -43,6 +43,10 @@ struct CasoSaldo {
     QString exibido;
 };
 
+void PrintTo(const CasoSaldo& c, std::ostream* os) {
+    *os << c.nome;
+}
+
 class RespostaSmsSaldo : public ::testing::TestWithParam<CasoSaldo> {};
 
 TEST_P(RespostaSmsSaldo, ConverteEExibe) {
@@ -171,6 +175,10 @@ struct CasoResposta {
     QByteArray corpo;
     const char* erro;  // nullptr: read fine
 };
+
+void PrintTo(const CasoResposta& c, std::ostream* os) {
+    *os << c.nome;
+}
 
 class ZenviaSMSResposta : public ::testing::TestWithParam<CasoResposta> {};
 
