@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QTcpServer>
 
@@ -538,6 +539,15 @@ TEST_F(EntregaEmailTeste, EmailDeTesteComModoSslQueNaoEhNumeroFalhaSemMudarNada)
     m_entrega->EnviarEmailTeste("a@x.test", "b@x.test", "127.0.0.1", "1", "0", "u", "s", "7", "0", "");
     EXPECT_EQ(m_entrega->Ajustes().tinSSLMode, 1);
     ASSERT_TRUE(EsperarFim());
+}
+
+TEST_F(EntregaEmailTeste, FilaVaziaNaoComecaNada) {
+    m_entrega->AplicarParametros(Parametros("nome que nao seria resolvido", 25));
+    m_entrega->IniciarEnvioEmail();
+    EXPECT_FALSE(m_entrega->FStartedJob());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_entrega->Ocioso());
+    EXPECT_TRUE(Log().isEmpty());  // no lookup, no transcript
 }
 
 TEST_F(EntregaEmailTeste, FilaAlimentadaPorOutraThread) {
