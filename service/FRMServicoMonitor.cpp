@@ -1,9 +1,23 @@
 #include "FRMServicoMonitor.h"
 
 #include <QDir>
+#include <QThreadPool>
 #include <QTimer>
 
+#include "AcionamentoDiscador.h"
+#include "CanalRequisicoes.h"
+#include "CicloAlerta.h"
 #include "ConexaoBanco.h"
+#include "DiscadorTimer.h"
+#include "EntregaEmail.h"
+#include "EnvioSms.h"
+#include "EstadoDiscador.h"
+#include "EstadoPagina.h"
+#include "FDMLeituraSocks.h"
+#include "FDMPaginaWeb.h"
+#include "RegrasAlerta.h"
+#include "StatusModuloRemoto.h"
+#include "TabelaLeituras.h"
 #include "ConfiguracaoLocal.h"
 #include "ConfiguracaoServico.h"
 #include "EstadoProcesso.h"
@@ -24,6 +38,11 @@ TFRMServMonitor::~TFRMServMonitor() {
         fThreadExp->PedirTermino();
         fThreadExp->wait();
     }
+    m_discadorLigado = false;
+    if (m_poolDiscador) {
+        m_poolDiscador->waitForDone();
+    }
+    m_canal.reset();
     ManipuladorExcecao::Instalar(nullptr);
 }
 
@@ -59,6 +78,7 @@ void TFRMServMonitor::ServiceCreate(bool debugMode) {
     ttyConfigIni->GravarLog(QStringLiteral("Setando nome do arquivo de erro para Socks: ") + m_pastaPrograma +
                             QLatin1String(UntConst::kArquivoLogSocks));
     CriarArmazenamento();
+    CriarSubsistemas();
     // 11. from here on every error is logged by the process-wide handler
     ManipuladorExcecao::Instalar(ttyConfigIni.get());
     try {
@@ -77,6 +97,7 @@ void TFRMServMonitor::ExecutarPassosCriacao() {
     // 16. the dialer command list
     ttyConfigIni->GravarLog(QStringLiteral("Lendo configuração Discadores..."));
     ttyAcionarDiscador = QStringList{QStringLiteral("P")};
+    m_estadoDiscador->SetAcionarDiscador(ttyAcionarDiscador);
     // 17, 18, 19
     m_gravador->DefinirUltimaGravacao(QDateTime::currentDateTime());
     tinTipoComunicacao = 2;
@@ -84,6 +105,7 @@ void TFRMServMonitor::ExecutarPassosCriacao() {
                                                     : QStringLiteral("Modo TCPIP Ativado"));
     ttyConfigIni->GravarLog("Iniciado " + m_nomeCompleto);
     // 20, 21
+    m_criado = true;
     EstadoProcesso::LeituraAtiva = true;
     STLLimparMemoria->start();
 }
@@ -100,6 +122,32 @@ void TFRMServMonitor::CriarArmazenamento() {
                                                             *m_bancoLeituras, m_pastaPrograma);
     m_gravador = std::make_unique<TGravadorLeituras>(*m_bancoLeituras, *ttyConfigIni);
     m_registroEventos = std::make_unique<TRegistroEventosBD>(*m_bancoLeituras, *ttyConfigIni);
+}
+
+// The notification machinery, the readings table, the web page module and the device links (steps 6 and
+// 10), with the timers that belong to them.
+void TFRMServMonitor::CriarSubsistemas() {
+    m_tabela = std::make_unique<TTabelaLeituras>(*ttyConfigIni);
+    m_email = std::make_unique<TEntregaEmail>(*ttyConfigIni, m_pastaPrograma);
+    m_sms = std::make_unique<TEnvioSms>(*ttyConfigIni, *m_configuracao, m_pastaPrograma);
+    m_alertas = std::make_unique<TRegrasAlerta>(*m_configuracao, *m_registroEventos, *m_email, *m_sms);
+    m_estadoDiscador = std::make_unique<TEstadoDiscador>();
+    m_acionamento =
+        std::make_unique<TAcionamentoDiscador>(*m_estadoDiscador, *m_configuracao, *m_registroEventos);
+    m_web = std::make_unique<TFDMPagWeb>(*ttyConfigIni);
+    m_socks = std::make_unique<TFDMLerSocks>();
+    m_socks->SetarNomeArqErroCom(m_pastaPrograma + QLatin1String(UntConst::kArquivoLogSocks));
+    m_socks->DebugSocks(true);
+    m_tickDiscador = std::make_unique<TDiscadorTimer>(
+        *m_estadoDiscador, [this](QChar letra, QString ip) { return m_socks->AcionarDiscador(letra, ip); },
+        [this](QChar letra, QString ip) { return m_socks->VerificarDiscador(letra, ip); });
+    m_canal = std::make_unique<TCanalRequisicoes>();
+    m_poolDiscador = std::make_unique<QThreadPool>();
+    m_poolDiscador->setMaxThreadCount(1);
+    STLDiscador = new QTimer(this);
+    STLDiscador->setInterval(3000);
+    STLDiscador->setSingleShot(true);
+    connect(STLDiscador, &QTimer::timeout, this, [this] { STLDiscadorTimer(); });
 }
 
 IRegistroEventos& TFRMServMonitor::RegistroEventos() {
@@ -160,6 +208,13 @@ void TFRMServMonitor::ServiceContinue() {}
 
 void TFRMServMonitor::ServiceDestroy() {
     m_terminado = true;
+    m_discadorLigado = false;
+    if (STLDiscador) {
+        STLDiscador->stop();
+    }
+    if (m_web && Parametros().tboWebServer) {
+        m_web->StopWebServer();
+    }
     if (STLLimparMemoria) {
         STLLimparMemoria->stop();
     }
@@ -193,15 +248,53 @@ void TFRMServMonitor::CarregarConfiguracao() {
     m_configuracao->CarregarConfiguracao(*this);
 }
 
-void TFRMServMonitor::RecarregarProvedoresSms() {}      // SMS delivery (notificacao/sms)
-void TFRMServMonitor::AjustarTimerSaldoSms(bool) {}     // SMS balance (notificacao/sms)
-void TFRMServMonitor::AjustarTimerDiscador(bool) {}     // dialer alarms (notificacao/alertas)
-void TFRMServMonitor::ReiniciarContadoresSmtp() {}      // e-mail delivery (notificacao/email)
-void TFRMServMonitor::ZerarAlertasModuloRemoto() {}     // alert rules (notificacao/alertas)
-void TFRMServMonitor::ReconstruirListaTermometros() {}  // alert rules (notificacao/alertas)
-void TFRMServMonitor::ReconstruirTabelaLeituras(const QList<TRegistroSensor>&, int) {}  // readings (leituras)
-void TFRMServMonitor::ZerarContadoresAlerta() {}                        // alert rules (notificacao/alertas)
-void TFRMServMonitor::AplicarServidorWeb(const TParametrosServico&) {}  // web server (web)
+void TFRMServMonitor::RecarregarProvedoresSms() {
+    m_sms->CarregarProvedoresSms();
+}
+
+// The balance timer follows NOTIFICARSMS when the SMS settings are applied at the end of the load.
+void TFRMServMonitor::AjustarTimerSaldoSms(bool) {}
+
+void TFRMServMonitor::AjustarTimerDiscador(bool ligado) {
+    m_discadorLigado = ligado;
+    QMetaObject::invokeMethod(this, [this] {
+        if (m_discadorLigado) {
+            STLDiscador->start();
+        } else {
+            STLDiscador->stop();
+        }
+    });
+}
+
+// The SMTP counters restart when the e-mail settings are applied at the end of the load.
+void TFRMServMonitor::ReiniciarContadoresSmtp() {}
+
+void TFRMServMonitor::ZerarAlertasModuloRemoto() {
+    m_alertas->Reiniciar();
+}
+
+void TFRMServMonitor::ReconstruirListaTermometros() {
+    m_alertas->Reiniciar();
+}
+
+void TFRMServMonitor::ReconstruirTabelaLeituras(const QList<TRegistroSensor>& teSensor, int tinQtdeSensor) {
+    m_tabela->Reconstruir(teSensor, tinQtdeSensor);
+}
+
+void TFRMServMonitor::ZerarContadoresAlerta() {
+    m_alertas->Reiniciar();
+    m_estadoDiscador->Reiniciar();
+}
+
+void TFRMServMonitor::AplicarServidorWeb(const TParametrosServico& parametros) {
+    m_email->AplicarParametros(parametros);
+    m_sms->AplicarParametros(parametros);
+    if (parametros.tboWebServer) {
+        m_web->StartWebServer(parametros);
+    } else {
+        m_web->StopWebServer();
+    }
+}
 
 void TFRMServMonitor::RefreshConfiguracao() {
     ttyConfigIni->GravarLog(QStringLiteral("Refresh configuração..."));
@@ -218,25 +311,222 @@ void TFRMServMonitor::ZerarSensorAtual() {
     tinSensorAtual = 0;
 }
 
-void TFRMServMonitor::RotinaLerSensores() {}
-void TFRMServMonitor::RotinaLerModuloRemoto() {}
+void TFRMServMonitor::RotinaLerSensores() {
+    if (Terminado()) {
+        return;
+    }
+    const int quantidade = Parametros().tinQtdeSensor;
+    int n = tinSensorAtual + 1;
+    if (n > quantidade) {
+        n = 1;
+    }
+    tinSensorAtual = n;
+    TRegistroSensor sensor;  // a missing row reads as port 0 and status "N"
+    sensor.Status = QStringLiteral("N");
+    for (const TRegistroSensor& r : m_configuracao->teSensor()) {
+        if (r.Sensor == n) {
+            sensor = r;
+        }
+    }
+    try {
+        m_socks->LerSensor(n, TFDMLerSocks::LimparIp(sensor.IP), sensor.Porta, sensor.Status, [this, n] {
+            m_tabela->AtualizarLeitura(n, m_socks->RetornaSinalTemp(), m_socks->RetornaVlrTemperatura(),
+                                       m_socks->RetornaVlrUmidade(), m_socks->SemLeitorTemperatura(),
+                                       m_socks->SemLeitorUmidade());
+        });
+    } catch (...) {
+        // a sensor read never ends the cycle
+    }
+}
+
+void TFRMServMonitor::RotinaLerModuloRemoto() {
+    if (Terminado()) {
+        return;
+    }
+    const TParametrosServico p = Parametros();
+    bool numero = false;
+    const int porta = p.tstPortaModuloRemoto.toInt(&numero);
+    try {
+        m_socks->LerModuloRemotoPasso(p.tstIpModuloRemoto, numero ? porta : 0);
+    } catch (...) {
+        // as for sensors, a failed module read only leaves it "not found"
+    }
+}
+
 void TFRMServMonitor::MonitorarGravarTempUmidBanco() {
     if (Terminado()) {
         return;
     }
-    m_gravador->MonitorarGravarTempUmidBanco(CopiaTabelaLeituras(), Parametros(),
-                                             QDateTime::currentDateTime());
+    m_gravador->MonitorarGravarTempUmidBanco(m_tabela->Copiar(), Parametros(), QDateTime::currentDateTime());
 }
 
-QList<TLinhaLeitura> TFRMServMonitor::CopiaTabelaLeituras() {
-    return {};  // filled by the readings table (leituras)
+TEntradasModuloRemoto TFRMServMonitor::EntradasModuloRemoto() const {
+    const TEstadoModuloRemoto estado = m_socks->EstadoModuloRemoto();
+    TEntradasModuloRemoto entradas;
+    entradas.S1 = {estado.RetornaModuloRemotoS1(), estado.RetornaModuloRemotoCorS1(),
+                   !estado.RetornaModuloRemotoRepousoS1().isEmpty()};
+    entradas.S2 = {estado.RetornaModuloRemotoS2(), estado.RetornaModuloRemotoCorS2(),
+                   !estado.RetornaModuloRemotoRepousoS2().isEmpty()};
+    return entradas;
 }
-void TFRMServMonitor::MonitorarEmail() {}
-void TFRMServMonitor::MonitorarEmailModuloRemoto() {}
-void TFRMServMonitor::MonitorarSMS() {}
-void TFRMServMonitor::MonitorarSMSModuloRemoto() {}
-void TFRMServMonitor::MonitorarAcionar() {}
-void TFRMServMonitor::MonitorGerarHtml() {}
+
+TCicloAlerta TFRMServMonitor::CicloAlerta() const {
+    return TCicloAlerta{Parametros(), m_configuracao->teEmailsLista(), m_configuracao->teSmsLista(),
+                        EntradasModuloRemoto(), QDateTime::currentDateTime()};
+}
+
+void TFRMServMonitor::MonitorarEmail() {
+    if (!Terminado()) {
+        m_alertas->MonitorarEmail(m_tabela->Copiar(), CicloAlerta());
+    }
+}
+
+void TFRMServMonitor::MonitorarEmailModuloRemoto() {
+    if (!Terminado()) {
+        m_alertas->MonitorarEmailModuloRemoto(CicloAlerta());
+    }
+}
+
+void TFRMServMonitor::MonitorarSMS() {
+    if (!Terminado()) {
+        m_alertas->MonitorarSMS(m_tabela->Copiar(), CicloAlerta());
+    }
+}
+
+void TFRMServMonitor::MonitorarSMSModuloRemoto() {
+    if (!Terminado()) {
+        m_alertas->MonitorarSMSModuloRemoto(CicloAlerta());
+    }
+}
+
+void TFRMServMonitor::MonitorarAcionar() {
+    if (!Terminado()) {
+        m_acionamento->MonitorarAcionar(*m_tabela, CicloAlerta());
+    }
+}
+
+void TFRMServMonitor::MonitorGerarHtml() {
+    const TParametrosServico p = Parametros();
+    if (Terminado() || !p.tboWebServer) {
+        return;
+    }
+    const TEntradasModuloRemoto modulo = EntradasModuloRemoto();
+    TEstadoPagina estado;
+    estado.TeTemperatura = m_tabela->Copiar();
+    estado.tboAcionarDiscador = p.tboAcionarDiscador;
+    estado.tboAcionarModuloRemoto = p.tboAcionarModuloRemoto;
+    estado.tboNotificarSms = p.tboNotificarSms;
+    estado.tboAlertarUmidade = p.tboAlertarUmidadeRel;
+    estado.tstSeparadorDecimal =
+        m_configuracao->LerArquivoConfiguracaoStringBD(QStringLiteral("DECIMALSEPARATOR"));
+    estado.tstFormatoData = m_configuracao->LerArquivoConfiguracaoStringBD(QStringLiteral("SHORTDATEFORMAT"));
+    estado.tstHoraMinuto = m_configuracao->LerArquivoConfiguracaoStringBD(QStringLiteral("HORAMINUTOPADRAO"));
+    estado.tstStatusDiscador = m_estadoDiscador->StatusDiscador();
+    estado.tstModuloRemotoS1 = StatusModuloRemoto::GetFormatModuloRemotoWebS1(p, modulo);
+    estado.tstModuloRemotoS2 = StatusModuloRemoto::GetFormatModuloRemotoWebS2(p, modulo);
+    estado.tstCorModuloS1 = modulo.S1.Cor;
+    estado.tstCorModuloS2 = modulo.S2.Cor;
+    if (p.tboNotificarSms) {
+        estado.tstSaldoSms = m_sms->ConsultarSmsServicoWeb();
+    }
+    m_web->GerarLayoutHtmlUmidade(estado, p.tstPastaWeb);
+}
+
 void TFRMServMonitor::FecharConexaoLeituras() {
     m_bancoLeituras->Fechar();
+}
+
+// --- dialer timer and requests -------------------------------------------------------------------
+
+// Every 3000 ms on the main thread (one-shot, re-armed after the tick): the exchange itself runs on the
+// dialer's pool thread so the main loop never waits for the device.
+void TFRMServMonitor::STLDiscadorTimer() {
+    if (!m_criado || !m_discadorLigado) {
+        return;
+    }
+    m_poolDiscador->start([this] {
+        const TParametrosServico p = Parametros();
+        ManipuladorExcecao::Proteger(
+            [&] { m_tickDiscador->STLDiscadorTimer(p.tstIpDiscador, p.tstPortaIpDiscador); });
+        QMetaObject::invokeMethod(this, [this] {
+            if (m_discadorLigado) {
+                STLDiscador->start();
+            }
+        });
+    });
+}
+
+void TFRMServMonitor::PararTimerDiscador() {
+    m_discadorLigado = false;
+    QMetaObject::invokeMethod(this, [this] { STLDiscador->stop(); });
+}
+
+QString TFRMServMonitor::GetStatusModuloRemotoS1() const {
+    return StatusModuloRemoto::GetStatusModuloRemotoS1(Parametros(), EntradasModuloRemoto());
+}
+
+QString TFRMServMonitor::GetStatusModuloRemotoS2() const {
+    return StatusModuloRemoto::GetStatusModuloRemotoS2(Parametros(), EntradasModuloRemoto());
+}
+
+int TFRMServMonitor::ProcurarDispositivo(const QString& tipo, const QString& ip, const QString& porta) {
+    return m_canal->Enviar(
+        UntConst::kRequisicaoProcurarDispositivo,
+        [=, this] { return ExecutarTesteDispositivo(tipo, ip, porta); }, std::chrono::minutes(2));
+}
+
+int TFRMServMonitor::SetAtualizarHorario() {
+    return m_canal->Enviar(
+        UntConst::kRequisicaoAtualizarHorario,
+        [this] {
+            m_socks->AtualizarHorarioSensores(m_configuracao->teSensor(), QTime::currentTime());
+            return UntConst::kStatusOk;
+        },
+        std::chrono::minutes(10));
+}
+
+// The device test on the request thread. The dialer timer stays stopped until the next configuration
+// load; the device connections are closed before and after (also after an error).
+int TFRMServMonitor::ExecutarTesteDispositivo(const QString& tipo, const QString& ip, const QString& porta) {
+    const QChar letra = tipo.isEmpty() ? QChar() : tipo[0];
+    const auto portaNumerica = [&porta] {
+        bool numero = false;
+        const int valor = porta.trimmed().toInt(&numero);
+        if (!numero) {
+            throw std::runtime_error(("'" + porta + "' is not a valid integer value").toStdString());
+        }
+        return valor;
+    };
+    struct Fechar {
+        TFDMLerSocks& socks;
+        ~Fechar() { socks.FecharConexao(); }
+    };
+    bool sucesso = false;
+    if (letra == 'a') {
+        tinSensorAtual = 1;
+        PararTimerDiscador();
+        m_socks->FecharConexao();
+        Fechar fechar{*m_socks};
+        const int p = portaNumerica();
+        sucesso = m_socks->LerSensor(1, TFDMLerSocks::LimparIp(ip), p, QStringLiteral("S"), [this] {
+            m_tabela->AtualizarLeitura(1, m_socks->RetornaSinalTemp(), m_socks->RetornaVlrTemperatura(),
+                                       m_socks->RetornaVlrUmidade(), m_socks->SemLeitorTemperatura(),
+                                       m_socks->SemLeitorUmidade());
+        });
+    } else if (letra == 'P') {
+        tinSensorAtual = 31;
+        PararTimerDiscador();
+        portaNumerica();
+        struct Desconectar {
+            TFDMLerSocks& socks;
+            ~Desconectar() { socks.DesconectarDiscador(); }
+        } desconectar{*m_socks};
+        sucesso = m_socks->VerificarDiscador(QChar('P'), TFDMLerSocks::LimparIp(ip));
+    } else if (letra == 'R') {
+        PararTimerDiscador();
+        m_socks->FecharConexao();
+        Fechar fechar{*m_socks};
+        sucesso = m_socks->LerModuloRemotoPasso(TFDMLerSocks::LimparIp(ip), UntConst::kPortaModuloRemoto);
+    }
+    return sucesso ? UntConst::kStatusOk : UntConst::kStatusFalha;
 }

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "CicloMonitoramento.h"
+#include "EntradaModuloRemoto.h"
 #include "EtapasCarga.h"
 #include "LinhaLeitura.h"
 #include "ParametrosServico.h"
@@ -21,6 +22,18 @@ class TConfiguracaoServico;
 class TGravadorLeituras;
 class TRegistroEventosBD;
 class TNTServiceThread;
+class QThreadPool;
+class TAcionamentoDiscador;
+class TCanalRequisicoes;
+class TDiscadorTimer;
+class TEntregaEmail;
+class TEnvioSms;
+class TEstadoDiscador;
+class TFDMLerSocks;
+class TFDMPagWeb;
+class TRegrasAlerta;
+class TTabelaLeituras;
+struct TCicloAlerta;
 
 // The service object: owns every component of the monitoring service and keeps the operation names of
 // its life cycle (ServiceCreate ... ServiceDestroy) and of the monitoring cycle. It is a façade: each
@@ -57,6 +70,21 @@ class TFRMServMonitor : public QObject, public ICicloMonitoramento, public IEtap
     TConfiguracaoServico& Configuracao() { return *m_configuracao; }
     // The events log (GravarLogEventoDB) and the pop-up events a client reports (SetGravarLogEventoPopUp).
     IRegistroEventos& RegistroEventos();
+    // The other subsystems; they exist from ServiceCreate on.
+    TTabelaLeituras& TabelaLeituras() { return *m_tabela; }
+    TFDMLerSocks& LerSocks() { return *m_socks; }
+    TEstadoDiscador& EstadoDiscador() { return *m_estadoDiscador; }
+    TEntregaEmail& EntregaEmail() { return *m_email; }
+    TEnvioSms& EnvioSms() { return *m_sms; }
+    TFDMPagWeb& PaginaWeb() { return *m_web; }
+
+    // Requests 1028 (device test of kind "a", "P" or "R") and 1031 (sensor clocks): run one at a time on
+    // the request thread; the caller blocks until the answer (200 or 401).
+    int ProcurarDispositivo(const QString& tipo, const QString& ip, const QString& porta);
+    int SetAtualizarHorario();
+    // Remote-module input status for the clients ("-1" with the module switched off).
+    QString GetStatusModuloRemotoS1() const;
+    QString GetStatusModuloRemotoS2() const;
     void GravarEventoLogPopUp(const QString& sensores, const QString& eventos);
 
     // ICicloMonitoramento
@@ -96,9 +124,13 @@ class TFRMServMonitor : public QObject, public ICicloMonitoramento, public IEtap
   private:
     void ExecutarPassosCriacao();
     void CriarArmazenamento();
-    // A copy of TeTemperatura for the recording step.
-    QList<TLinhaLeitura> CopiaTabelaLeituras();
     void CriarPastaTrabalho();
+    void CriarSubsistemas();
+    TEntradasModuloRemoto EntradasModuloRemoto() const;
+    TCicloAlerta CicloAlerta() const;
+    void STLDiscadorTimer();
+    void PararTimerDiscador();
+    int ExecutarTesteDispositivo(const QString& tipo, const QString& ip, const QString& porta);
     void STLLimparMemoriaTimer();
 
     std::unique_ptr<TConfigIni> ttyConfigIni;
@@ -124,4 +156,19 @@ class TFRMServMonitor : public QObject, public ICicloMonitoramento, public IEtap
     std::unique_ptr<TConfiguracaoServico> m_configuracao;
     std::unique_ptr<TGravadorLeituras> m_gravador;  // keeps tdtUltGravacaoTemperatura
     std::unique_ptr<TRegistroEventosBD> m_registroEventos;
+    std::unique_ptr<TTabelaLeituras> m_tabela;
+    std::unique_ptr<TFDMLerSocks> m_socks;
+    std::unique_ptr<TEntregaEmail> m_email;
+    std::unique_ptr<TEnvioSms> m_sms;
+    std::unique_ptr<TRegrasAlerta> m_alertas;
+    std::unique_ptr<TEstadoDiscador> m_estadoDiscador;
+    std::unique_ptr<TAcionamentoDiscador> m_acionamento;
+    std::unique_ptr<TDiscadorTimer> m_tickDiscador;
+    std::unique_ptr<TFDMPagWeb> m_web;
+    std::unique_ptr<TCanalRequisicoes> m_canal;
+    // The dialer tick runs its blocking exchange on a pool thread of its own, never on the main thread.
+    QTimer* STLDiscador = nullptr;
+    std::unique_ptr<QThreadPool> m_poolDiscador;
+    std::atomic<bool> m_discadorLigado{false};
+    std::atomic<bool> m_criado{false};
 };

@@ -14,6 +14,6 @@ struct TCicloAlerta {
     TParametrosServico parametros;
     QList<TContaEmail> teEmailsLista;
     QList<TContaSms> teSmsLista;
-    TEstadoModuloRemoto modulo;
+    TEntradasModuloRemoto modulo;
     QDateTime agora;
 };

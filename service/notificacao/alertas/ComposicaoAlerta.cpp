@@ -60,7 +60,7 @@ void ComporSensores(const QList<TLinhaLeitura>& linhas, const TOpcoes& opcoes, T
     }
 }
 
-QStringList FrasesModuloRemoto(const TEstadoModuloRemoto& modulo, const QString& nomeS1,
+QStringList FrasesModuloRemoto(const TEntradasModuloRemoto& modulo, const QString& nomeS1,
                                const QString& nomeS2) {
     QStringList frases;
     const auto frase = [](const QString& nome) {
@@ -75,7 +75,7 @@ QStringList FrasesModuloRemoto(const TEstadoModuloRemoto& modulo, const QString&
     return frases;
 }
 
-void ComporModuloRemoto(const TEstadoModuloRemoto& modulo, const QString& nomeS1, const QString& nomeS2,
+void ComporModuloRemoto(const TEntradasModuloRemoto& modulo, const QString& nomeS1, const QString& nomeS2,
                         TListas& listas) {
     listas.Limpar();
     const QStringList frases = FrasesModuloRemoto(modulo, nomeS1, nomeS2);

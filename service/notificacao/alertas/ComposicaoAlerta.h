@@ -52,11 +52,11 @@ void AdicionarUmidade(const TLinhaLeitura& linha, const TOpcoes& opcoes, TListas
 void ComporSensores(const QList<TLinhaLeitura>& linhas, const TOpcoes& opcoes, TListas& listas);
 
 // "O Modulo Remoto: " + name + " foi ativada!" for each activated input, S1 before S2.
-QStringList FrasesModuloRemoto(const TEstadoModuloRemoto& modulo, const QString& nomeS1,
+QStringList FrasesModuloRemoto(const TEntradasModuloRemoto& modulo, const QString& nomeS1,
                                const QString& nomeS2);
 // Clears the lists; with an activated input: one sensor entry "1" and each sentence as message and
 // event text.
-void ComporModuloRemoto(const TEstadoModuloRemoto& modulo, const QString& nomeS1, const QString& nomeS2,
+void ComporModuloRemoto(const TEntradasModuloRemoto& modulo, const QString& nomeS1, const QString& nomeS2,
                         TListas& listas);
 
 }  // namespace ComposicaoAlerta

@@ -11,7 +11,7 @@ struct TEntradaModuloRemoto {
 };
 
 // Both inputs of the module.
-struct TEstadoModuloRemoto {
+struct TEntradasModuloRemoto {
     TEntradaModuloRemoto S1;
     TEntradaModuloRemoto S2;
 };

@@ -24,21 +24,21 @@ QString GetStatusModuloRemoto(bool ligado, const QString& nome, const TEntradaMo
     return entrada.Cor + "||" + GetFormatModuloRemotoWeb(nome, entrada);
 }
 
-QString GetStatusModuloRemotoS1(const TParametrosServico& parametros, const TEstadoModuloRemoto& modulo) {
+QString GetStatusModuloRemotoS1(const TParametrosServico& parametros, const TEntradasModuloRemoto& modulo) {
     return GetStatusModuloRemoto(parametros.tboAcionarModuloRemoto, parametros.tstModuloRemotoEntrada01,
                                  modulo.S1);
 }
 
-QString GetStatusModuloRemotoS2(const TParametrosServico& parametros, const TEstadoModuloRemoto& modulo) {
+QString GetStatusModuloRemotoS2(const TParametrosServico& parametros, const TEntradasModuloRemoto& modulo) {
     return GetStatusModuloRemoto(parametros.tboAcionarModuloRemoto, parametros.tstModuloRemotoEntrada02,
                                  modulo.S2);
 }
 
-QString GetFormatModuloRemotoWebS1(const TParametrosServico& parametros, const TEstadoModuloRemoto& modulo) {
+QString GetFormatModuloRemotoWebS1(const TParametrosServico& parametros, const TEntradasModuloRemoto& modulo) {
     return GetFormatModuloRemotoWeb(parametros.tstModuloRemotoEntrada01, modulo.S1);
 }
 
-QString GetFormatModuloRemotoWebS2(const TParametrosServico& parametros, const TEstadoModuloRemoto& modulo) {
+QString GetFormatModuloRemotoWebS2(const TParametrosServico& parametros, const TEntradasModuloRemoto& modulo) {
     return GetFormatModuloRemotoWeb(parametros.tstModuloRemotoEntrada02, modulo.S2);
 }
 

@@ -20,9 +20,9 @@ QString GetFormatModuloRemotoWeb(const QString& nome, const TEntradaModuloRemoto
 // "-1" with the module switched off; otherwise colour + "||" + the page text of the input.
 QString GetStatusModuloRemoto(bool ligado, const QString& nome, const TEntradaModuloRemoto& entrada);
 
-QString GetStatusModuloRemotoS1(const TParametrosServico& parametros, const TEstadoModuloRemoto& modulo);
-QString GetStatusModuloRemotoS2(const TParametrosServico& parametros, const TEstadoModuloRemoto& modulo);
-QString GetFormatModuloRemotoWebS1(const TParametrosServico& parametros, const TEstadoModuloRemoto& modulo);
-QString GetFormatModuloRemotoWebS2(const TParametrosServico& parametros, const TEstadoModuloRemoto& modulo);
+QString GetStatusModuloRemotoS1(const TParametrosServico& parametros, const TEntradasModuloRemoto& modulo);
+QString GetStatusModuloRemotoS2(const TParametrosServico& parametros, const TEntradasModuloRemoto& modulo);
+QString GetFormatModuloRemotoWebS1(const TParametrosServico& parametros, const TEntradasModuloRemoto& modulo);
+QString GetFormatModuloRemotoWebS2(const TParametrosServico& parametros, const TEntradasModuloRemoto& modulo);
 
 }  // namespace StatusModuloRemoto

@@ -90,7 +90,7 @@ TEST(ComposicaoAlerta, ValorInvalidoDeixaOQueJaEntrou) {
 }
 
 TEST(ComposicaoAlerta, ModuloRemoto) {
-    TEstadoModuloRemoto modulo;
+    TEntradasModuloRemoto modulo;
     Listas l;
     TListas ref = l.Ref();
     ComporModuloRemoto(modulo, "Porta", "Panico", ref);

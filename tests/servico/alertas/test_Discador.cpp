@@ -312,7 +312,7 @@ TEST(StatusModuloRemoto, TextosDasEntradas) {
         p.tboAcionarModuloRemoto = c.ligado;
         p.tstModuloRemotoEntrada01 = "Porta";
         p.tstModuloRemotoEntrada02 = "Outra";
-        const TEstadoModuloRemoto modulo{c.entrada, {}};
+        const TEntradasModuloRemoto modulo{c.entrada, {}};
         EXPECT_EQ(StatusModuloRemoto::GetStatusModuloRemotoS1(p, modulo), QString::fromUtf8(c.status))
             << c.nome;
         EXPECT_EQ(StatusModuloRemoto::GetFormatModuloRemotoWebS1(p, modulo), QString::fromUtf8(c.web))
@@ -321,7 +321,7 @@ TEST(StatusModuloRemoto, TextosDasEntradas) {
     TParametrosServico p;
     p.tboAcionarModuloRemoto = true;
     p.tstModuloRemotoEntrada02 = "Panico";
-    const TEstadoModuloRemoto modulo{{}, {"1", "clBlue", true}};
+    const TEntradasModuloRemoto modulo{{}, {"1", "clBlue", true}};
     EXPECT_EQ(StatusModuloRemoto::GetStatusModuloRemotoS2(p, modulo), "clBlue||Panico - Acionando");
 }
 
