@@ -439,6 +439,10 @@ TEST_F(EnvioSmsTeste, EnvioDeUmaThreadDeTrabalho) {
     delete trabalhador;
     EXPECT_EQ(f.Pedidos().size(), 1u);
     EXPECT_TRUE(LogTem("Sms para Numero: 11987654321-OK"));
+    // A thread Qt did not start (as a remote-interface connection may be) works the same.
+    std::thread outra([&] { sms.EnviarSms(f.Base(), "u", "p", kNumero, "de outra thread"); });
+    outra.join();
+    EXPECT_EQ(f.Pedidos().size(), 2u);
 }
 
 TEST_F(EnvioSmsTeste, TabelaDeProvedoresRefeitaACadaCarga) {
