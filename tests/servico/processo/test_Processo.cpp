@@ -1,6 +1,8 @@
 #include <QFile>
+#include <QThread>
 #include <gtest/gtest.h>
 
+#include "PreparoServico.h"
 #include "ProcessoServico.h"
 
 namespace {
@@ -16,6 +18,7 @@ int Indice(const QStringList& linhas, const QString& texto) {
 
 TEST(ProcessoServico, IniciaEParaComAsLinhasEmOrdem) {
     TPastaTeste pasta;
+    ASSERT_TRUE(PreparoServico::Preparar(pasta, PreparoServico::IniSemSensores()));
     TProcessoServico servico(pasta, {"-debug"});
     ASSERT_TRUE(servico.Iniciar());
     ASSERT_TRUE(servico.EsperarLog("Iniciado Arvalis v4.35.0.29"));
@@ -32,6 +35,7 @@ TEST(ProcessoServico, IniciaEParaComAsLinhasEmOrdem) {
         "Setando nome do arquivo de erro para Socks: " + pasta.Caminho() + "LogSocks.txt",
         "Criando diretorio de Trabalho wwwroot em " + pasta.Caminho() + "wwwroot",
         QStringLiteral("Lendo configuração..."),
+        "Conectado ao banco de dados: " + pasta.Caminho() + "config.gdb",
         QStringLiteral("Lendo configuração Discadores..."),
         "Modo TCPIP Ativado",
         "Iniciado Arvalis v4.35.0.29",
@@ -51,11 +55,25 @@ TEST(ProcessoServico, IniciaEParaComAsLinhasEmOrdem) {
 
 TEST(ProcessoServico, DebugComoSegundoArgumentoNaoEhModoDepuracao) {
     TPastaTeste pasta;
+    ASSERT_TRUE(PreparoServico::Preparar(pasta, PreparoServico::IniSemSensores()));
     TProcessoServico servico(pasta, {"x", "-DEBUG"});
     ASSERT_TRUE(servico.Iniciar());
     ASSERT_TRUE(servico.EsperarLog("Iniciado Arvalis"));
     EXPECT_EQ(servico.Terminar(), 0);
     EXPECT_FALSE(servico.Stderr().contains("Iniciado"));
+}
+
+TEST(ProcessoServico, SemBancoDeConfiguracaoContinuaRodandoSemLer) {
+    TPastaTeste pasta;
+    TProcessoServico servico(pasta);
+    ASSERT_TRUE(servico.Iniciar());
+    ASSERT_TRUE(servico.EsperarLog("[Exception]: "));
+    QThread::msleep(500);
+    EXPECT_EQ(servico.Processo().state(), QProcess::Running);
+    EXPECT_EQ(servico.Terminar(), 0);
+    EXPECT_FALSE(servico.LogContem("Iniciado Arvalis"));
+    EXPECT_TRUE(servico.LogContem("thread terminada!"));
+    EXPECT_FALSE(QFile::exists(pasta.Arquivo("LogSocks.txt")));  // no device was contacted
 }
 
 TEST(ProcessoServico, ArquivoDeLogInutilizavelFalhaNoInicio) {

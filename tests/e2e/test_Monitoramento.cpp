@@ -1,0 +1,89 @@
+#include <QDateTime>
+#include <QSqlRecord>
+#include <gtest/gtest.h>
+
+#include "BancosTeste.h"
+#include "ConexaoBanco.h"
+#include "FRMServicoMonitor.h"
+#include "PreparoServico.h"
+#include "ProcessoServico.h"
+#include "Simulador.h"
+#include "TabelaLeituras.h"
+
+namespace {
+
+QByteArray SecaoSensor(int n, const QString& ip, const char* status) {
+    return QStringLiteral(
+               "[SENSOR%1]\r\nNOMESENSOR=Camara %1\r\nTEMPERATURAMINIMA=18\r\nTEMPERATURAMAXIMA=30\r\n"
+               "UMIDADEMINIMA=1\r\nUMIDADEMAXIMA=99\r\nIP=%2\r\nPORTA=8204\r\nSTATUS=%3\r\n")
+        .arg(n)
+        .arg(ip, QLatin1String(status))
+        .toLatin1();
+}
+
+// Three sensors of the simulator: 1 answers, 2 reports a probe failure, 3 answers but is not monitored.
+class MonitoramentoTeste : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(simulador.Iniciar(R"({"rede":"auto","sensores":[
+            {"numero":1,"temperatura":23.5,"umidade":61},
+            {"numero":2,"comportamento":"falha_sonda"},
+            {"numero":3,"temperatura":20}]})"))
+            << simulador.Erro().toStdString();
+        QByteArray ini = "[INICIALIZAR]\r\nINICILIZAR=0\r\nTEMPO=0\r\n";
+        ini += SecaoSensor(1, simulador.EnderecoSensor(1), "S");
+        ini += SecaoSensor(2, simulador.EnderecoSensor(2), "S");
+        ini += SecaoSensor(3, simulador.EnderecoSensor(3), "N");
+        ASSERT_TRUE(PreparoServico::Preparar(pasta, ini));
+    }
+
+    TPastaTeste pasta;
+    TProcessoSimulador simulador;
+};
+
+TEST_F(MonitoramentoTeste, GravaSoOSensorValidoERegistraOInvalido) {
+    TProcessoServico servico(pasta);
+    ASSERT_TRUE(servico.Iniciar());
+    TConexaoBanco leituras("leituras-teste", BancosTeste::Parametros(pasta, "Termometro.gdb"));
+    const auto linhas = [&] {
+        return leituras.Consultar(
+            "SELECT DTGRAVACAO, TERMOMETRO, TEMPERATURA, UMIDADE FROM TEMPERATURA_UMIDADE");
+    };
+    ASSERT_TRUE(EsperarAte([&] { return !linhas().isEmpty(); }, 120000)) << servico.Stderr().toStdString();
+    ASSERT_TRUE(servico.EsperarLog("Dado Invalido de Temperatura e Umidade no Sensor: 2"));
+    EXPECT_EQ(servico.Terminar(), 0);
+
+    const auto gravadas = linhas();
+    ASSERT_FALSE(gravadas.isEmpty());
+    for (const QSqlRecord& r : gravadas) {
+        EXPECT_EQ(r.value("TERMOMETRO").toString().trimmed(), "1");
+        EXPECT_EQ(r.value("DTGRAVACAO").toDateTime().time().msec(), 0);
+        EXPECT_DOUBLE_EQ(r.value("TEMPERATURA").toDouble(), 23.5);
+        EXPECT_DOUBLE_EQ(r.value("UMIDADE").toDouble(), 61.0);
+    }
+    EXPECT_TRUE(servico.LogContem(
+        "Dado Invalido de Temperatura e Umidade no Sensor: 2 quando grava no banco de dados - Dados "
+        "Temperatura: Falha no sensor - Dados Umidade: Falha no sensor"));
+    EXPECT_FALSE(servico.LogContem("no Sensor: 3 "));
+    EXPECT_EQ(simulador.ConexoesSensor(3), 0);
+    EXPECT_GT(simulador.PedidosSensor(1), 0);
+}
+
+// The device test of kind "a" (request 1028) through the real service object.
+TEST_F(MonitoramentoTeste, TesteDeSensorSilenciosoResponde401ESemSensor) {
+    ASSERT_TRUE(simulador.Executar("SENSOR 1 COMPORTAMENTO sem_resposta"));
+    qputenv("ARVALIS_PASTA", pasta.Caminho().toUtf8());
+    TFRMServMonitor servico;
+    servico.ServiceCreate(false);
+    EXPECT_EQ(servico.ProcurarDispositivo("a", simulador.EnderecoSensor(1), "8204"), 401);
+    const QList<TLinhaLeitura> tabela = servico.TabelaLeituras().Copiar();
+    ASSERT_FALSE(tabela.isEmpty());
+    EXPECT_EQ(tabela[0].TemperaturaMostrar, "Sem sensor");
+    EXPECT_EQ(tabela[0].Temperatura, "999997");
+    EXPECT_EQ(servico.ProcurarDispositivo("a", simulador.EnderecoSensor(3), "8204"), 200);
+    EXPECT_EQ(servico.ProcurarDispositivo("a", simulador.EnderecoSensor(3), "abc"), 401);
+    servico.ServiceDestroy();
+    qunsetenv("ARVALIS_PASTA");
+}
+
+}  // namespace
