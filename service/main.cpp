@@ -6,11 +6,14 @@
 #include <thread>
 #include <unistd.h>
 
+#include <QDir>
+
 #include "AplicacaoServico.h"
 #include "ArvalisVersao.h"
 #include "CriacaoBancos.h"
 #include "ExecutorServico.h"
 #include "InstaladorServico.h"
+#include "LogoNorvex.h"
 #include "PastaPrograma.h"
 #include "UntConst.h"
 #include "UntControleVersao.h"
@@ -40,6 +43,21 @@ void ReceberSinaisNumaThreadPropria() {
     }).detach();
 }
 
+// The web folder with the page's logo, made when missing.
+int InstalarLogo() {
+    const QString pasta = PastaPrograma::SemSeparador() + '/' + QLatin1String(UntConst::kPastaWeb);
+    try {
+        QDir().mkpath(pasta);
+        if (LogoNorvex::Gravar(pasta)) {
+            std::printf("Logotipo gravado: %s/norvexlogo.jpg\n", pasta.toLocal8Bit().constData());
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,7 +79,8 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(primeiro, "--criar-bancos") == 0) {
         const CriacaoBancos::Resultado r = CriacaoBancos::CriarBancos(PastaPrograma::Caminho());
-        return Imprimir({r.codigo, r.mensagem});
+        const int logo = InstalarLogo();
+        return Imprimir({r.codigo != 0 ? r.codigo : logo, r.mensagem});
     }
     TExecutorServico executor(aplicacao, debugMode);
     return executor.Executar();
