@@ -187,6 +187,11 @@ QList<TLinhaGrade> TTabelaLeituras::CopiarGrade() const {
     return teGridTemp;
 }
 
+QList<TLinhaGrade> TTabelaLeituras::GradeTomada() const {
+    std::scoped_lock trava(m_mutex);
+    return teGridTemp;
+}
+
 QList<TLinhaLeitura> TTabelaLeituras::Copiar(quint64* geracao) const {
     std::scoped_lock trava(m_mutex);
     if (geracao) {

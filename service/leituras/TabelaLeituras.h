@@ -45,6 +45,8 @@ class TTabelaLeituras {
     // The grid as the remote interface hands it out; raises std::runtime_error with
     // "Não foi possivel ler dados da Temperatura" when the flag stays taken past the reader's limit.
     QList<TLinhaGrade> CopiarGrade() const;
+    // The grid for a caller that already holds GradeOcupada (the remote snapshot takes the flag itself).
+    QList<TLinhaGrade> GradeTomada() const;
     // A copy of TeTemperatura for the recording, page and alert steps; "geracao" (optional) receives
     // the number of the configuration load the copy belongs to.
     QList<TLinhaLeitura> Copiar(quint64* geracao = nullptr) const;

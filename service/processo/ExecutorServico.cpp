@@ -3,13 +3,27 @@
 #include <cstdio>
 
 #include "AplicacaoServico.h"
+#include "ConfiguracaoRemota.h"
 #include "FRMServicoMonitor.h"
 #include "ManipuladorExcecao.h"
+#include "PastaPrograma.h"
+#include "ServicoRemotoAdaptador.h"
+#include "UntConfigIni.h"
+#include "UntContainer.h"
 
 TExecutorServico::TExecutorServico(TAplicacaoServico& aplicacao, bool debugMode)
     : m_aplicacao(aplicacao), m_debugMode(debugMode) {}
 
 int TExecutorServico::Executar() {
+    // The remote interface's container comes first and listens at once; until the service object is
+    // created its calls fail like any other failure. It writes to the same log file.
+    const QString pasta = PastaPrograma::Caminho();
+    TConfigIni logContainer;
+    logContainer.SetarCaminhoArquivo(pasta);
+    logContainer.SetTipoArquivoLog(1);
+    logContainer.SetEcoStderr(m_debugMode);
+    TServerContainer container(logContainer, TConfiguracaoRemota::LerArquivoIni(pasta, logContainer));
+
     TFRMServMonitor servico;
     try {
         servico.ServiceCreate(m_debugMode);
@@ -17,12 +31,18 @@ int TExecutorServico::Executar() {
         std::fprintf(stderr, "ArvalisServico: %s\n", e.what());
         return 1;
     }
+    TServicoRemotoAdaptador adaptador(servico);
+    container.DefinirServico(&adaptador);
+
     m_aplicacao.AoContinuar([&servico] { servico.ServiceContinue(); });
-    m_aplicacao.AoTerminar([this, &servico] {
+    m_aplicacao.AoTerminar([this, &servico, &container] {
         servico.ServiceStop();
+        container.DefinirServico(nullptr);
         servico.ServiceDestroy();
         m_aplicacao.quit();
     });
     servico.ServiceStart();
-    return m_aplicacao.exec();
+    const int resultado = m_aplicacao.exec();
+    container.DefinirServico(nullptr);
+    return resultado;
 }

@@ -21,7 +21,7 @@ void Adicionar(const TLinhaLeitura& linha, const QString& valor, const QString& 
     listas.eventos << opcoes.inicioEvento + meio + final;
 }
 
-bool Ativa(const TEntradaModuloRemoto& entrada) {
+bool Ativa(const TEntradaModulo& entrada) {
     return entrada.Estado == QLatin1String("1");
 }
 

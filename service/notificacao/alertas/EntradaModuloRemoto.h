@@ -4,7 +4,7 @@
 
 // One input of the remote alarm module as its link last read it (state, display colour, found flag).
 // Plain value; the link's fields are copied into it once per cycle.
-struct TEntradaModuloRemoto {
+struct TEntradaModulo {
     QString Estado = QStringLiteral("0");   // "1" activated, "0" at rest or no valid answer
     QString Cor = QStringLiteral("clRed");  // "clBlue" after a valid answer
     bool Localizado = false;                // the module answered
@@ -12,6 +12,6 @@ struct TEntradaModuloRemoto {
 
 // Both inputs of the module.
 struct TEntradasModuloRemoto {
-    TEntradaModuloRemoto S1;
-    TEntradaModuloRemoto S2;
+    TEntradaModulo S1;
+    TEntradaModulo S2;
 };

@@ -2,22 +2,22 @@
 
 namespace StatusModuloRemoto {
 
-QString TextoRepouso(const TEntradaModuloRemoto& entrada) {
+QString TextoRepouso(const TEntradaModulo& entrada) {
     return entrada.Localizado ? QStringLiteral(" - Repouso") : QString();
 }
 
-QString TextoStatus(const TEntradaModuloRemoto& entrada) {
+QString TextoStatus(const TEntradaModulo& entrada) {
     return entrada.Localizado ? QString() : QStringLiteral(" - Não Localizado");
 }
 
-QString GetFormatModuloRemotoWeb(const QString& nome, const TEntradaModuloRemoto& entrada) {
+QString GetFormatModuloRemotoWeb(const QString& nome, const TEntradaModulo& entrada) {
     if (entrada.Estado != QLatin1String("0")) {
         return nome + QStringLiteral(" - Acionando") + TextoStatus(entrada);
     }
     return nome + TextoRepouso(entrada) + TextoStatus(entrada);
 }
 
-QString GetStatusModuloRemoto(bool ligado, const QString& nome, const TEntradaModuloRemoto& entrada) {
+QString GetStatusModuloRemoto(bool ligado, const QString& nome, const TEntradaModulo& entrada) {
     if (!ligado) {
         return QStringLiteral("-1");
     }

@@ -10,15 +10,15 @@
 namespace StatusModuloRemoto {
 
 // " - Repouso" while the module answered, else empty.
-QString TextoRepouso(const TEntradaModuloRemoto& entrada);
+QString TextoRepouso(const TEntradaModulo& entrada);
 // " - Não Localizado" while it did not answer, else empty.
-QString TextoStatus(const TEntradaModuloRemoto& entrada);
+QString TextoStatus(const TEntradaModulo& entrada);
 
 // name + " - Acionando" + status text for an input that is not at rest, name + rest text + status text
 // otherwise.
-QString GetFormatModuloRemotoWeb(const QString& nome, const TEntradaModuloRemoto& entrada);
+QString GetFormatModuloRemotoWeb(const QString& nome, const TEntradaModulo& entrada);
 // "-1" with the module switched off; otherwise colour + "||" + the page text of the input.
-QString GetStatusModuloRemoto(bool ligado, const QString& nome, const TEntradaModuloRemoto& entrada);
+QString GetStatusModuloRemoto(bool ligado, const QString& nome, const TEntradaModulo& entrada);
 
 QString GetStatusModuloRemotoS1(const TParametrosServico& parametros, const TEntradasModuloRemoto& modulo);
 QString GetStatusModuloRemotoS2(const TParametrosServico& parametros, const TEntradasModuloRemoto& modulo);

@@ -291,7 +291,7 @@ TEST_F(Discador, ErroNaTrocaContaComoSemResposta) {
 struct CasoModulo {
     const char* nome;
     bool ligado;
-    TEntradaModuloRemoto entrada;
+    TEntradaModulo entrada;
     const char* status;
     const char* web;
 };

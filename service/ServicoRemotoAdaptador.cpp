@@ -1,0 +1,153 @@
+#include "ServicoRemotoAdaptador.h"
+
+#include "ConexaoBanco.h"
+#include "ConfiguracaoLocal.h"
+#include "ConfiguracaoServico.h"
+#include "EntregaEmail.h"
+#include "EnvioSms.h"
+#include "EstadoDiscador.h"
+#include "FDMLeituraSocks.h"
+#include "FRMServicoMonitor.h"
+#include "TabelaLeituras.h"
+
+QString TServicoRemotoAdaptador::LerArquivoConfiguracaoStringBD(const QString& chave) {
+    return m_servico.Configuracao().LerArquivoConfiguracaoStringBD(chave);
+}
+
+void TServicoRemotoAdaptador::GravarArquivoConfiguracaoStringBD(const QString& chave, const QString& valor) {
+    m_servico.Configuracao().GravarArquivoConfiguracaoStringBD(chave, valor);
+}
+
+QString TServicoRemotoAdaptador::ChaveCifra() {
+    return TConfiguracaoLocal(m_servico.PastaPrograma()).ChaveCifra();
+}
+
+QList<QPair<QString, QString>> TServicoRemotoAdaptador::TabelaConfiguracao() {
+    return m_servico.Configuracao().TabelaConfiguracao();
+}
+
+QList<TRegistroSensor> TServicoRemotoAdaptador::ListaSensores() {
+    return m_servico.Configuracao().ListaSensor();
+}
+
+QList<TContaEmail> TServicoRemotoAdaptador::ListaEmail() {
+    return m_servico.Configuracao().teEmailsLista();
+}
+
+QList<TContaSms> TServicoRemotoAdaptador::ListaSms() {
+    return m_servico.Configuracao().teSmsLista();
+}
+
+QList<TProvedorSms> TServicoRemotoAdaptador::ListaProvedoresSms() {
+    return m_servico.EnvioSms().TeSmsProvedorLista();
+}
+
+TParametrosServico TServicoRemotoAdaptador::Parametros() {
+    return m_servico.Parametros();
+}
+
+void TServicoRemotoAdaptador::ApagarSessaoEmail() {
+    m_servico.Configuracao().ApagarSessaoEmail();
+}
+
+void TServicoRemotoAdaptador::ApagarSessaoSms() {
+    m_servico.Configuracao().ApagarSessaoSms();
+}
+
+void TServicoRemotoAdaptador::GravarConfEmailConta(const QString& conta, const QString& para) {
+    m_servico.Configuracao().GravarConfEmailConta(conta, para);
+}
+
+void TServicoRemotoAdaptador::GravarConfSmsConta(const QString& conta, const QString& numero, int nrDDD) {
+    m_servico.Configuracao().GravarConfSmsConta(conta, numero, nrDDD);
+}
+
+void TServicoRemotoAdaptador::ApagarSessaoSensorDB() {
+    m_servico.Configuracao().ApagarSessaoSensorDB(-1);
+}
+
+void TServicoRemotoAdaptador::InserirSensor(const QList<QPair<QString, QVariant>>& campos) {
+    try {
+        m_servico.Configuracao().InsereSensor(campos);
+    } catch (const ErroCampoSensor&) {
+        throw;
+    } catch (const std::exception& e) {
+        const auto ultimo = campos.isEmpty() ? QPair<QString, QVariant>() : campos.last();
+        throw ErroCampoSensor(ultimo.first, ultimo.second, e.what());
+    }
+}
+
+void TServicoRemotoAdaptador::RefreshConfiguracao() {
+    m_servico.RefreshConfiguracao();
+}
+
+bool TServicoRemotoAdaptador::TentarOcuparGrade() {
+    return m_servico.TabelaLeituras().GradeOcupada().Ocupar(std::chrono::milliseconds(0));
+}
+
+void TServicoRemotoAdaptador::LiberarGrade() {
+    m_servico.TabelaLeituras().GradeOcupada().Liberar();
+}
+
+QList<TLinhaGrade> TServicoRemotoAdaptador::LinhasGrade() {
+    return m_servico.TabelaLeituras().GradeTomada();
+}
+
+std::optional<QString> TServicoRemotoAdaptador::TemperaturaMostrar(int sensor) {
+    for (const TLinhaLeitura& linha : m_servico.TabelaLeituras().Copiar()) {
+        if (linha.Termometro == QString::number(sensor)) {
+            return linha.TemperaturaMostrar;
+        }
+    }
+    return std::nullopt;
+}
+
+TStatusDiscador TServicoRemotoAdaptador::StatusDiscador() {
+    return {m_servico.EstadoDiscador().CorStatusDiscador(), m_servico.EstadoDiscador().StatusDiscador()};
+}
+
+TEntradaModuloRemoto TServicoRemotoAdaptador::EntradaModuloRemoto(int entrada) {
+    const TEstadoModuloRemoto e = m_servico.LerSocks().EstadoModuloRemoto();
+    if (entrada == 1) {
+        return {e.RetornaModuloRemotoCorS1(), e.RetornaModuloRemotoS1(), e.RetornaModuloRemotoRepousoS1(),
+                e.RetornaModuloRemotoStatusS1()};
+    }
+    return {e.RetornaModuloRemotoCorS2(), e.RetornaModuloRemotoS2(), e.RetornaModuloRemotoRepousoS2(),
+            e.RetornaModuloRemotoStatusS2()};
+}
+
+QString TServicoRemotoAdaptador::SaldoSms() {
+    return m_servico.EnvioSms().GetSaldoSms();
+}
+
+int TServicoRemotoAdaptador::ProcurarDispositivo(const QString& tipo, const QString& ip, const QString& porta,
+                                                 const QString&) {
+    return m_servico.ProcurarDispositivo(tipo, ip, porta);
+}
+
+int TServicoRemotoAdaptador::AtualizarHorario() {
+    return m_servico.SetAtualizarHorario();
+}
+
+void TServicoRemotoAdaptador::EnviarEmailTeste(const QString& de, const QString& para, const QString& host,
+                                               const QString& porta, const QString& autenticacao,
+                                               const QString& usuario, const QString& senha,
+                                               const QString& modoSsl, const QString& tipoServidor,
+                                               const QString& mensagem) {
+    m_servico.EntregaEmail().EnviarEmailTeste(de, para, host, porta, autenticacao, usuario, senha, modoSsl,
+                                              tipoServidor, mensagem);
+}
+
+void TServicoRemotoAdaptador::EnviarSmsTeste(const QString& url, const QString& usuario, const QString& senha,
+                                             const QString& numero, const QString& mensagem) {
+    m_servico.EnvioSms().EnviarSmsTeste(url, usuario, senha, numero, mensagem);
+}
+
+void TServicoRemotoAdaptador::GravarLogEventoDB(int tipo, const QString& termometro, const QString& texto,
+                                                const QString& para) {
+    m_servico.RegistroEventos().GravarLogEventoDB(tipo, termometro, texto, para);
+}
+
+QSqlDatabase TServicoRemotoAdaptador::ConexaoLeituras() {
+    return m_servico.BancoLeituras().Banco();
+}

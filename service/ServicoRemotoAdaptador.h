@@ -1,0 +1,53 @@
+#pragma once
+
+#include "IServicoRemoto.h"
+
+class TFRMServMonitor;
+
+// The service object as the remote interface sees it: every operation of IServicoRemoto forwarded to
+// the subsystem that owns it. Safe from the remote interface's connection threads (each subsystem
+// guards its own tables). Owned by the process next to the service object it refers to.
+class TServicoRemotoAdaptador : public IServicoRemoto {
+  public:
+    // "servico" must outlive the adapter and be created (ServiceCreate) before the first call.
+    explicit TServicoRemotoAdaptador(TFRMServMonitor& servico) : m_servico(servico) {}
+
+    QString LerArquivoConfiguracaoStringBD(const QString& chave) override;
+    void GravarArquivoConfiguracaoStringBD(const QString& chave, const QString& valor) override;
+    QString ChaveCifra() override;
+    QList<QPair<QString, QString>> TabelaConfiguracao() override;
+    QList<TRegistroSensor> ListaSensores() override;
+    QList<TContaEmail> ListaEmail() override;
+    QList<TContaSms> ListaSms() override;
+    QList<TProvedorSms> ListaProvedoresSms() override;
+    TParametrosServico Parametros() override;
+    void ApagarSessaoEmail() override;
+    void ApagarSessaoSms() override;
+    void GravarConfEmailConta(const QString& conta, const QString& para) override;
+    void GravarConfSmsConta(const QString& conta, const QString& numero, int nrDDD) override;
+    void ApagarSessaoSensorDB() override;
+    void InserirSensor(const QList<QPair<QString, QVariant>>& campos) override;
+    void RefreshConfiguracao() override;
+    bool TentarOcuparGrade() override;
+    void LiberarGrade() override;
+    QList<TLinhaGrade> LinhasGrade() override;
+    std::optional<QString> TemperaturaMostrar(int sensor) override;
+    TStatusDiscador StatusDiscador() override;
+    TEntradaModuloRemoto EntradaModuloRemoto(int entrada) override;
+    QString SaldoSms() override;
+    int ProcurarDispositivo(const QString& tipo, const QString& ip, const QString& porta,
+                            const QString& tempoLimite) override;
+    int AtualizarHorario() override;
+    void EnviarEmailTeste(const QString& de, const QString& para, const QString& host, const QString& porta,
+                          const QString& autenticacao, const QString& usuario, const QString& senha,
+                          const QString& modoSsl, const QString& tipoServidor,
+                          const QString& mensagem) override;
+    void EnviarSmsTeste(const QString& url, const QString& usuario, const QString& senha,
+                        const QString& numero, const QString& mensagem) override;
+    void GravarLogEventoDB(int tipo, const QString& termometro, const QString& texto,
+                           const QString& para) override;
+    QSqlDatabase ConexaoLeituras() override;
+
+  private:
+    TFRMServMonitor& m_servico;
+};
