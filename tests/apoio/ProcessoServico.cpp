@@ -6,7 +6,9 @@ TProcessoServico::TProcessoServico(const TPastaTeste& pasta, QStringList argumen
     : m_pasta(pasta), m_argumentos(std::move(argumentos)) {}
 
 TProcessoServico::~TProcessoServico() {
-    if (m_processo.state() != QProcess::NotRunning) {
+    // A killed service would leave Firebird's lock files behind: ask it to stop first.
+    if (m_processo.state() != QProcess::NotRunning && Terminar(30000) == -1 &&
+        m_processo.state() != QProcess::NotRunning) {
         m_processo.kill();
         m_processo.waitForFinished(5000);
     }

@@ -1,0 +1,120 @@
+// Cycle length of the running service for 1, 10 and 30 healthy sensors (as a ratio to the floor
+// N x 200 ms + 4000 ms), with 30 silent sensors (against N x (200 + 1000 + 200) ms + 4000 ms), and the
+// service's resident memory over a run of cycles. Prints rows of the benchmark table:
+// "| medição | resultado | meta |". ARVALIS_BENCH_CICLOS sets the length of the memory run (default 30).
+#include <cstdio>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+#include "PreparoServico.h"
+#include "ProcessoServico.h"
+#include "Simulador.h"
+
+namespace {
+
+QByteArray Cenario(int n, const char* comportamento) {
+    QByteArray json = R"({"rede":"auto","sensores":[)";
+    for (int i = 1; i <= n; ++i) {
+        json += QStringLiteral(R"(%1{"numero":%2,"temperatura":22.5,"comportamento":"%3"})")
+                    .arg(i > 1 ? "," : "")
+                    .arg(i)
+                    .arg(QLatin1String(comportamento))
+                    .toLatin1();
+    }
+    return json + "]}";
+}
+
+QByteArray Ini(TProcessoSimulador& simulador, int n) {
+    QByteArray ini = "[INICIALIZAR]\r\nINICILIZAR=0\r\nTEMPO=60\r\n";
+    for (int i = 1; i <= n; ++i) {
+        ini += QStringLiteral("[SENSOR%1]\r\nNOMESENSOR=S%1\r\nTEMPERATURAMINIMA=0\r\nTEMPERATURAMAXIMA=50\r\n"
+                              "UMIDADEMINIMA=0\r\nUMIDADEMAXIMA=100\r\nIP=%2\r\nPORTA=8204\r\nSTATUS=S\r\n")
+                   .arg(i)
+                   .arg(simulador.EnderecoSensor(i))
+                   .toLatin1();
+    }
+    return ini;
+}
+
+qint64 MemoriaKb(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& linha : status.readAll().split('\n')) {
+        if (linha.startsWith("VmRSS:")) {
+            return linha.mid(6).simplified().split(' ').value(0).toLongLong();
+        }
+    }
+    return -1;
+}
+
+// Starts the service against n simulated sensors; waits for "ciclos" cycles (counted by the requests
+// sensor 1 received) after the first and returns the mean cycle length in ms. "memoria" receives the
+// resident set size (kB) after the first and after the last cycle measured.
+double MedirCiclo(int n, const char* comportamento, int ciclos, std::pair<qint64, qint64>* memoria = nullptr) {
+    TProcessoSimulador simulador;
+    if (!simulador.Iniciar(Cenario(n, comportamento))) {
+        std::fprintf(stderr, "simulador: %s\n", qPrintable(simulador.Erro()));
+        return -1;
+    }
+    TPastaTeste pasta;
+    if (!PreparoServico::Preparar(pasta, Ini(simulador, n))) {
+        return -1;
+    }
+    TProcessoServico servico(pasta, {QStringLiteral("x")});
+    servico.Iniciar();
+    const auto conexoes = [&] { return simulador.ConexoesSensor(1) + simulador.PedidosSensor(1); };
+    if (!EsperarAte([&] { return conexoes() >= 1; }, 300000)) {
+        return -1;
+    }
+    int inicio = conexoes();
+    EsperarAte([&] { return conexoes() > inicio; }, 300000);  // the start of a cycle
+    inicio = conexoes();
+    QElapsedTimer relogio;
+    relogio.start();
+    const qint64 pid = servico.Processo().processId();
+    if (memoria) {
+        memoria->first = MemoriaKb(pid);
+    }
+    EsperarAte([&] { return conexoes() >= inicio + ciclos; }, 3600000);
+    const double ms = static_cast<double>(relogio.elapsed()) / (conexoes() - inicio);
+    if (memoria) {
+        memoria->second = MemoriaKb(pid);
+    }
+    servico.Terminar();
+    return ms;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication aplicacao(argc, argv);
+    const int ciclosMemoria = qEnvironmentVariableIntValue("ARVALIS_BENCH_CICLOS") > 0
+                                  ? qEnvironmentVariableIntValue("ARVALIS_BENCH_CICLOS")
+                                  : 30;
+    for (int n : {1, 10, 30}) {
+        const double piso = n * 200.0 + 4000.0;
+        const double ms = MedirCiclo(n, "normal", 3);
+        std::printf("| ciclo, %d sensores normais | %.0f ms (%.3f do piso %.0f ms) | até 1,05 do piso |\n", n, ms,
+                    ms / piso, piso);
+        std::fflush(stdout);
+    }
+    {
+        const double limite = 30 * (200.0 + 1000.0 + 200.0) + 4000.0;
+        const double ms = MedirCiclo(30, "sem_resposta", 1);
+        std::printf("| ciclo, 30 sensores mudos | %.0f ms | até %.0f ms |\n", ms, limite);
+        std::fflush(stdout);
+    }
+    {
+        std::pair<qint64, qint64> memoria;
+        MedirCiclo(30, "normal", ciclosMemoria, &memoria);
+        std::printf("| memória residente, 30 sensores, ciclo 1 e ciclo %d | %lld KiB e %lld KiB | < 40 MiB, sem "
+                    "crescer |\n",
+                    ciclosMemoria + 1, static_cast<long long>(memoria.first), static_cast<long long>(memoria.second));
+    }
+    return 0;
+}
