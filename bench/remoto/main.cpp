@@ -1,7 +1,8 @@
 // bench_remoto [--segundos S] [--sem-cabecalho]
 // GetGridPrincipal with 30 sensors through the real TLS listener on loopback, for 1, 10 and 50
-// concurrent clients (each its own connection and thread): median and 99th-percentile latency and
-// calls per second. Prints one Markdown table; --sem-cabecalho prints only its rows.
+// concurrent clients calling back to back (each its own connection and thread), then 50 clients at ten
+// calls a second each: median and 99th-percentile latency and calls per second. Prints one Markdown
+// table; --sem-cabecalho prints only its rows.
 
 #include <algorithm>
 #include <cstdio>
@@ -26,9 +27,9 @@ struct TMedicao {
     int falhas = 0;
 };
 
-// One client: calls until the deadline; latencies in ms.
-void Cliente(quint16 porta, qint64 ateNs, const QElapsedTimer& relogio, std::vector<double>* latencias,
-             int* falhas) {
+// One client: calls until the deadline, back to back or one every "intervaloNs"; latencies in ms.
+void Cliente(quint16 porta, qint64 ateNs, qint64 intervaloNs, const QElapsedTimer& relogio,
+             std::vector<double>* latencias, int* falhas) {
     try {
         TParametrosConexao p;
         p.porta = porta;
@@ -41,6 +42,10 @@ void Cliente(quint16 porta, qint64 ateNs, const QElapsedTimer& relogio, std::vec
                 ++*falhas;
             }
             latencias->push_back(double(relogio.nsecsElapsed() - inicio) / 1e6);
+            const qint64 espera = inicio + intervaloNs - relogio.nsecsElapsed();
+            if (espera > 0) {
+                QThread::usleep(static_cast<unsigned long>(espera / 1000));
+            }
         }
     } catch (const std::exception& e) {
         ++*falhas;
@@ -48,7 +53,7 @@ void Cliente(quint16 porta, qint64 ateNs, const QElapsedTimer& relogio, std::vec
     }
 }
 
-TMedicao Medir(quint16 porta, int clientes, double segundos) {
+TMedicao Medir(quint16 porta, int clientes, double segundos, qint64 intervaloNs = 0) {
     QElapsedTimer relogio;
     relogio.start();
     const qint64 ateNs = relogio.nsecsElapsed() + qint64(segundos * 1e9);
@@ -56,8 +61,8 @@ TMedicao Medir(quint16 porta, int clientes, double segundos) {
     std::vector<int> falhas(clientes, 0);
     std::vector<std::unique_ptr<QThread>> threads;
     for (int i = 0; i < clientes; ++i) {
-        threads.emplace_back(
-            QThread::create(Cliente, porta, ateNs, std::cref(relogio), &latencias[i], &falhas[i]));
+        threads.emplace_back(QThread::create(Cliente, porta, ateNs, intervaloNs, std::cref(relogio),
+                                             &latencias[i], &falhas[i]));
         threads.back()->start();
     }
     for (auto& t : threads) {
@@ -109,14 +114,20 @@ int main(int argc, char** argv) {
         std::printf("| medição | clientes | chamadas | p50 (ms) | p99 (ms) | chamadas/s | falhas |\n");
         std::printf("|---|---|---|---|---|---|---|\n");
     }
-    for (int clientes : {1, 10, 50}) {
-        const TMedicao m = Medir(container.Porta(), clientes, segundos);
-        std::printf("| remoto GetGridPrincipal 30 sensores | %d | %zu | %.3f | %.3f | %.0f | %d |\n",
-                    clientes, m.latenciasMs.size(), Percentil(m.latenciasMs, 0.50),
-                    Percentil(m.latenciasMs, 0.99),
+    const auto imprimir = [](const char* medicao, int clientes, const TMedicao& m) {
+        std::printf("| %s | %d | %zu | %.3f | %.3f | %.0f | %d |\n", medicao, clientes, m.latenciasMs.size(),
+                    Percentil(m.latenciasMs, 0.50), Percentil(m.latenciasMs, 0.99),
                     double(m.latenciasMs.size()) / (double(m.duracaoNs) / 1e9), m.falhas);
         std::fflush(stdout);
+    };
+    // Back to back: the most the listener serves (the latency is then the queue the clients build).
+    for (int clientes : {1, 10, 50}) {
+        imprimir("remoto GetGridPrincipal 30 sensores", clientes,
+                 Medir(container.Porta(), clientes, segundos));
     }
+    // Paced: 50 clients asking ten times a second each, ten times what a client window asks.
+    imprimir("remoto GetGridPrincipal 30 sensores, 10 chamadas/s por cliente", 50,
+             Medir(container.Porta(), 50, segundos, 100'000'000));
     container.DefinirServico(nullptr);
     return 0;
 }
