@@ -67,7 +67,10 @@ double MedirCiclo(int n, const char* comportamento, int ciclos, std::pair<qint64
     }
     TProcessoServico servico(pasta, {QStringLiteral("x")});
     servico.Iniciar();
-    const auto conexoes = [&] { return simulador.ConexoesSensor(1) + simulador.PedidosSensor(1); };
+    // A healthy sensor keeps its connection and gets one request per cycle; a silent one gets a new
+    // connection (and one request) per cycle, since every failed read closes it.
+    const bool mudo = QByteArray(comportamento) != "normal";
+    const auto conexoes = [&] { return mudo ? simulador.ConexoesSensor(1) : simulador.PedidosSensor(1); };
     if (!EsperarAte([&] { return conexoes() >= 1; }, 300000)) {
         return -1;
     }
