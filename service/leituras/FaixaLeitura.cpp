@@ -56,4 +56,19 @@ QString TextoNumero(double valor) {
     return local.toString(valor, 'g', 15);
 }
 
+void DefinirLimites(TLinhaLeitura& l, double tMin, double tMax, double uMin, double uMax) {
+    l.TemperaturaMinima = tMin;
+    l.TemperaturaMaxima = tMax;
+    l.TemperaturaMinimaInferior = tMin - MARGEM_FAIXA;
+    l.TemperaturaMinimaSuperior = tMin + MARGEM_FAIXA;
+    l.TemperaturaMaximaInferior = tMax - MARGEM_FAIXA;
+    l.TemperaturaMaximaSuperior = tMax + MARGEM_FAIXA;
+    l.UmidadeMinima = uMin;
+    l.UmidadeMaxima = uMax;
+    l.UmidadeMinimaInferior = uMin - MARGEM_FAIXA;
+    l.UmidadeMinimaSuperior = uMin + MARGEM_FAIXA;
+    l.UmidadeMaximaInferior = uMax - MARGEM_FAIXA;
+    l.UmidadeMaximaSuperior = uMax + MARGEM_FAIXA;
+}
+
 }  // namespace FaixaLeitura

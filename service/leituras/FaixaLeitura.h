@@ -39,4 +39,7 @@ void AtualizarFlags(TLinhaLeitura& linha, bool alertarUmidade);
 // digits ("17,9" in pt_BR for 18 - 0.1).
 QString TextoNumero(double valor);
 
+// The four limits of a row and their eight margins (each limit - 0.1 and + 0.1).
+void DefinirLimites(TLinhaLeitura& linha, double tMin, double tMax, double uMin, double uMax);
+
 }  // namespace FaixaLeitura

@@ -15,22 +15,6 @@ const TRegistroSensor* ProcurarSensor(const QList<TRegistroSensor>& teSensor, in
     return nullptr;
 }
 
-void DefinirLimites(TLinhaLeitura& l, double tMin, double tMax, double uMin, double uMax) {
-    using FaixaLeitura::MARGEM_FAIXA;
-    l.TemperaturaMinima = tMin;
-    l.TemperaturaMaxima = tMax;
-    l.TemperaturaMinimaInferior = tMin - MARGEM_FAIXA;
-    l.TemperaturaMinimaSuperior = tMin + MARGEM_FAIXA;
-    l.TemperaturaMaximaInferior = tMax - MARGEM_FAIXA;
-    l.TemperaturaMaximaSuperior = tMax + MARGEM_FAIXA;
-    l.UmidadeMinima = uMin;
-    l.UmidadeMaxima = uMax;
-    l.UmidadeMinimaInferior = uMin - MARGEM_FAIXA;
-    l.UmidadeMinimaSuperior = uMin + MARGEM_FAIXA;
-    l.UmidadeMaximaInferior = uMax - MARGEM_FAIXA;
-    l.UmidadeMaximaSuperior = uMax + MARGEM_FAIXA;
-}
-
 QString LinhaLogConfiguracao(const TLinhaLeitura& l, const QString& ip, const QString& porta) {
     using FaixaLeitura::TextoNumero;
     return "Configurando nome do Sensor " + l.NomeSensor.trimmed() + " IP " + ip + " Porta " + porta +
@@ -78,7 +62,7 @@ QList<TLinhaLeitura> TTabelaLeituras::MontarLinhas(const QList<TRegistroSensor>&
             uMin = sensor->UmidadeMinima;
             uMax = sensor->UmidadeMaxima;
         }
-        DefinirLimites(l, tMin, tMax, uMin, uMax);
+        FaixaLeitura::DefinirLimites(l, tMin, tMax, uMin, uMax);
         linhasLog << LinhaLogConfiguracao(l, sensor ? sensor->IP : QString(),
                                           sensor ? QString::number(sensor->Porta) : QString());
         linhas << l;

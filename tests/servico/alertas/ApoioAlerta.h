@@ -82,24 +82,12 @@ class TEventosFalsos : public IRegistroEventos {
 // A reading row with the limits and the margins the row build gives them.
 inline TLinhaLeitura Linha(int n, const QString& nome, const QString& temperatura, const QString& umidade,
                            double tMin = 18, double tMax = 30, double uMin = 1, double uMax = 99) {
-    using FaixaLeitura::MARGEM_FAIXA;
     TLinhaLeitura l;
     l.Termometro = QString::number(n);
     l.NomeSensor = nome;
     l.Temperatura = l.TemperaturaMostrar = temperatura;
     l.Umidade = l.UmidadeMostrar = umidade;
-    l.TemperaturaMinima = tMin;
-    l.TemperaturaMaxima = tMax;
-    l.TemperaturaMinimaInferior = tMin - MARGEM_FAIXA;
-    l.TemperaturaMinimaSuperior = tMin + MARGEM_FAIXA;
-    l.TemperaturaMaximaInferior = tMax - MARGEM_FAIXA;
-    l.TemperaturaMaximaSuperior = tMax + MARGEM_FAIXA;
-    l.UmidadeMinima = uMin;
-    l.UmidadeMaxima = uMax;
-    l.UmidadeMinimaInferior = uMin - MARGEM_FAIXA;
-    l.UmidadeMinimaSuperior = uMin + MARGEM_FAIXA;
-    l.UmidadeMaximaInferior = uMax - MARGEM_FAIXA;
-    l.UmidadeMaximaSuperior = uMax + MARGEM_FAIXA;
+    FaixaLeitura::DefinirLimites(l, tMin, tMax, uMin, uMax);
     return l;
 }
 
