@@ -56,8 +56,9 @@ void TServerMethods::Log(const QString& linha) noexcept {
     }
 }
 
-template <typename F>
-int TServerMethods::Status(const QString& prefixo, F&& trabalho) {
+// The boundary of every method: the work's result, or "falha" after logging prefix + message.
+template <typename R, typename F>
+R TServerMethods::Proteger(const QString& prefixo, R falha, F&& trabalho) {
     try {
         return trabalho();
     } catch (const std::exception& e) {
@@ -65,31 +66,22 @@ int TServerMethods::Status(const QString& prefixo, F&& trabalho) {
     } catch (...) {
         Log(prefixo + QStringLiteral("erro desconhecido"));
     }
-    return kFalha;
+    return falha;
+}
+
+template <typename F>
+int TServerMethods::Status(const QString& prefixo, F&& trabalho) {
+    return Proteger<int>(prefixo, kFalha, std::forward<F>(trabalho));
 }
 
 template <typename F>
 QString TServerMethods::Texto(const QString& prefixo, F&& trabalho) {
-    try {
-        return trabalho();
-    } catch (const std::exception& e) {
-        Log(prefixo + Mensagem(e));
-    } catch (...) {
-        Log(prefixo + QStringLiteral("erro desconhecido"));
-    }
-    return kTextoFalha;
+    return Proteger<QString>(prefixo, QString(kTextoFalha), std::forward<F>(trabalho));
 }
 
 template <typename F>
 TServerMethods::Tabela TServerMethods::TabelaDe(const QString& prefixo, F&& trabalho) {
-    try {
-        return trabalho();
-    } catch (const std::exception& e) {
-        Log(prefixo + Mensagem(e));
-    } catch (...) {
-        Log(prefixo + QStringLiteral("erro desconhecido"));
-    }
-    return std::nullopt;
+    return Proteger<Tabela>(prefixo, std::nullopt, std::forward<F>(trabalho));
 }
 
 void TServerMethods::ExigirParametro(const QString& valor, const QString& nomeMetodo) {

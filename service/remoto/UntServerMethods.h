@@ -76,6 +76,8 @@ class TServerMethods {
   private:
     template <typename F>
     int Status(const QString& prefixo, F&& trabalho);
+    template <typename R, typename F>
+    R Proteger(const QString& prefixo, R falha, F&& trabalho);
     template <typename F>
     QString Texto(const QString& prefixo, F&& trabalho);
     template <typename F>
