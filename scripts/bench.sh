@@ -9,3 +9,4 @@ echo "|---|---|---|"
   gsub(/^ +| +$/, "", $2); gsub(/ /, "", $3); gsub(/ /, "", $5); gsub(/ /, "", $6); gsub(/ /, "", $7); gsub(/ /, "", $8);
   printf "| %s, %s clientes | p50 %s ms, p99 %s ms, %s chamadas/s, %s falhas | p99 < 5 ms com 50 clientes |\n", $2, $3, $5, $6, $7, $8 }'
 "$BUILD/bench/ciclo/bench_ciclo"
+"$BUILD/bench/relatorio/bench_relatorio"

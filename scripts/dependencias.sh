@@ -10,7 +10,7 @@ PACOTES=(
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
   libssl-dev openssl
   libgtest-dev libgmock-dev
-  python3-aiosmtpd poppler-utils fonts-dejavu-core
+  python3-aiosmtpd poppler-utils fonts-dejavu-core tzdata
 )
 
 faltando=()

@@ -12,6 +12,7 @@
 #include "ArvalisVersao.h"
 #include "CriacaoBancos.h"
 #include "ExecutorServico.h"
+#include "FusoHorario.h"
 #include "InstaladorServico.h"
 #include "LogoNorvex.h"
 #include "PastaPrograma.h"
@@ -61,6 +62,7 @@ int InstalarLogo() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    FusoHorario::LerUmaVez();
     ReceberSinaisNumaThreadPropria();
     UntControleVersao::DefinirVersaoArquivo(QString::fromLatin1(arvalis::kVersaoServico));
     const char* primeiro = argc > 1 ? argv[1] : "";

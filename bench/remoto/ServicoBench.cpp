@@ -16,9 +16,25 @@ TServicoBench::TServicoBench(int sensores) {
         l.UmidadeMinima = 30;
         l.UmidadeMaxima = 80;
         m_grade.append(l);
+        TRegistroSensor r;
+        r.Sensor = n;
+        r.NomeSensor = l.NomeSensor;
+        r.TemperaturaMinima = l.TemperaturaMinima;
+        r.TemperaturaMaxima = l.TemperaturaMaxima;
+        r.UmidadeMinima = l.UmidadeMinima;
+        r.UmidadeMaxima = l.UmidadeMaxima;
+        r.Status = QStringLiteral("S");
+        m_sensores.append(r);
     }
 }
 
 void TServicoBench::Recusar() {
     throw std::runtime_error("não usado pela medição");
+}
+
+QSqlDatabase TServicoBench::ConexaoLeituras() {
+    if (!m_leituras) {
+        Recusar();
+    }
+    return m_leituras();
 }

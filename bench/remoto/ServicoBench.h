@@ -1,11 +1,13 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 
 #include "IServicoRemoto.h"
 
-// The service object as the grid benchmark needs it: a grid of N sensors behind the busy flag, as the
-// readings subsystem keeps it. Everything else is refused. Thread-safe.
+// The service object as the benchmarks need it: a grid of N sensors behind the busy flag, as the
+// readings subsystem keeps it, the same sensors as the sensor list, and a readings database when one is
+// given. Everything else is refused. Thread-safe once the readings database is set.
 class TServicoBench : public IServicoRemoto {
   public:
     explicit TServicoBench(int sensores);
@@ -18,7 +20,7 @@ class TServicoBench : public IServicoRemoto {
     void GravarArquivoConfiguracaoStringBD(const QString&, const QString&) override { Recusar(); }
     QString ChaveCifra() override { Recusar(); }
     QList<QPair<QString, QString>> TabelaConfiguracao() override { Recusar(); }
-    QList<TRegistroSensor> ListaSensores() override { Recusar(); }
+    QList<TRegistroSensor> ListaSensores() override { return m_sensores; }
     QList<TContaEmail> ListaEmail() override { Recusar(); }
     QList<TContaSms> ListaSms() override { Recusar(); }
     QList<TProvedorSms> ListaProvedoresSms() override { Recusar(); }
@@ -48,11 +50,16 @@ class TServicoBench : public IServicoRemoto {
         Recusar();
     }
     void GravarLogEventoDB(int, const QString&, const QString&, const QString&) override { Recusar(); }
-    QSqlDatabase ConexaoLeituras() override { Recusar(); }
+    QSqlDatabase ConexaoLeituras() override;
+
+    // Where ConexaoLeituras gets the calling thread's connection; set before any call.
+    void DefinirLeituras(std::function<QSqlDatabase()> leituras) { m_leituras = std::move(leituras); }
 
   private:
     [[noreturn]] static void Recusar();
 
     std::atomic_flag m_ocupada = ATOMIC_FLAG_INIT;
-    QList<TLinhaGrade> m_grade;  // fixed after construction
+    QList<TLinhaGrade> m_grade;         // fixed after construction
+    QList<TRegistroSensor> m_sensores;  // fixed after construction
+    std::function<QSqlDatabase()> m_leituras;
 };

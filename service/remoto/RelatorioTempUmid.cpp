@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -21,48 +22,94 @@ class ErroAbortado : public std::runtime_error {
     ErroAbortado() : std::runtime_error("Operation aborted") {}
 };
 
-const TRegistroSensor* ProcurarSensor(const QList<TRegistroSensor>& sensores, const QVariant& valor) {
-    const QString texto = valor.toString().trimmed();
+// A sensor of the list with the text its rows show in the sensor column ("7 - Câmara fria").
+struct TSensorRelatorio {
+    const TRegistroSensor* registro = nullptr;
+    QString rotulo;
+};
+
+// Each sensor of the list by its number as the readings table writes it; the first entry of a number wins.
+QHash<QString, TSensorRelatorio> SensoresPorNumero(const QList<TRegistroSensor>& sensores) {
+    QHash<QString, TSensorRelatorio> porNumero;
     for (const TRegistroSensor& s : sensores) {
-        if (QString::number(s.Sensor) == texto) {
-            return &s;
+        const QString numero = QString::number(s.Sensor);
+        if (!porNumero.contains(numero)) {
+            porNumero.insert(numero, {&s, (numero + " - " + s.NomeSensor).trimmed()});
         }
     }
-    return nullptr;
+    return porNumero;
 }
 
-QVariant Numero(const QVariant& v) {
-    return v.isNull() ? QVariant() : QVariant(v.toDouble());
-}
+// How each report column is filled, worked out once per call from the statement's own columns.
+struct TColunaLinha {
+    enum class Origem { Sensor, Data, TempMin, TempMax, UmidMin, UmidMax, Evento, Numero, Texto } origem;
+    int campo;  // index in the statement's row, -1 when the statement has no such column
+};
 
-QVariantList Linha(const QSqlRecord& registro, const QList<TRegistroSensor>& sensores) {
-    const TRegistroSensor* sensor = ProcurarSensor(sensores, registro.value(1));
-    QVariantList linha;
+QList<TColunaLinha> PlanoLinha(const QSqlRecord& registro) {
+    using O = TColunaLinha::Origem;
+    static const QHash<QString, O> especiais = {
+        {QStringLiteral("TERMOMETRO"), O::Sensor}, {QStringLiteral("DTGRAVACAO"), O::Data},
+        {QStringLiteral("TEMPMIN"), O::TempMin},   {QStringLiteral("TEMPMAX"), O::TempMax},
+        {QStringLiteral("UMIDMIN"), O::UmidMin},   {QStringLiteral("UMIDMAX"), O::UmidMax},
+        {QStringLiteral("DSEVENTO"), O::Evento}};
+    QList<TColunaLinha> plano;
     for (const TColunaRemota& c : TRelatorioTempUmid::Colunas()) {
-        const QVariant v = registro.value(c.nome);
-        if (c.nome == QLatin1String("TERMOMETRO")) {
-            const TRegistroSensor* s = ProcurarSensor(sensores, v);
-            linha.append(s ? (QString::number(s->Sensor) + " - " + s->NomeSensor).trimmed() : v.toString());
-        } else if (c.nome == QLatin1String("DTGRAVACAO")) {
-            QDateTime dt = v.toDateTime();
-            dt.setTime(QTime(dt.time().hour(), dt.time().minute(), dt.time().second()));
-            linha.append(dt);
-        } else if (c.nome == QLatin1String("TEMPMIN")) {
-            linha.append(sensor ? sensor->TemperaturaMinima : 0.0);
-        } else if (c.nome == QLatin1String("TEMPMAX")) {
-            linha.append(sensor ? sensor->TemperaturaMaxima : 0.0);
-        } else if (c.nome == QLatin1String("UMIDMIN")) {
-            linha.append(sensor ? sensor->UmidadeMinima : 0.0);
-        } else if (c.nome == QLatin1String("UMIDMAX")) {
-            linha.append(sensor ? sensor->UmidadeMaxima : 0.0);
-        } else if (c.nome == QLatin1String("DSEVENTO") && !v.isNull() && v.toString().trimmed().isEmpty() &&
-                   !v.toString().isEmpty()) {
-            // The literal ' ' of the readings statements arrives padded to the connection's character width.
-            linha.append(QStringLiteral(" "));
-        } else if (c.tipo == TipoColuna::Real) {
-            linha.append(Numero(v));
-        } else {
-            linha.append(v.isNull() ? QVariant() : QVariant(v.toString()));
+        const O padrao = c.tipo == TipoColuna::Real ? O::Numero : O::Texto;
+        plano.append({especiais.value(c.nome, padrao), registro.indexOf(c.nome)});
+    }
+    return plano;
+}
+
+QVariantList Linha(const QSqlQuery& consulta, const QList<TColunaLinha>& plano,
+                   const QHash<QString, TSensorRelatorio>& sensores) {
+    using O = TColunaLinha::Origem;
+    const auto valor = [&consulta](int campo) { return campo < 0 ? QVariant() : consulta.value(campo); };
+    const TRegistroSensor* sensor = sensores.value(consulta.value(1).toString().trimmed()).registro;
+    QVariantList linha;
+    linha.reserve(plano.size());
+    for (const TColunaLinha& c : plano) {
+        const QVariant v = valor(c.campo);
+        switch (c.origem) {
+            case O::Sensor: {
+                const auto s = sensores.constFind(v.toString().trimmed());
+                linha.append(s != sensores.cend() ? s->rotulo : v.toString());
+                break;
+            }
+            case O::Data: {
+                QDateTime dt = v.toDateTime();
+                if (dt.time().msec() != 0) {  // whole seconds, as the readings are written
+                    dt.setTime(QTime(dt.time().hour(), dt.time().minute(), dt.time().second()));
+                }
+                linha.append(dt);
+                break;
+            }
+            case O::TempMin:
+                linha.append(sensor ? sensor->TemperaturaMinima : 0.0);
+                break;
+            case O::TempMax:
+                linha.append(sensor ? sensor->TemperaturaMaxima : 0.0);
+                break;
+            case O::UmidMin:
+                linha.append(sensor ? sensor->UmidadeMinima : 0.0);
+                break;
+            case O::UmidMax:
+                linha.append(sensor ? sensor->UmidadeMaxima : 0.0);
+                break;
+            case O::Evento:
+                if (!v.isNull() && !v.toString().isEmpty() && v.toString().trimmed().isEmpty()) {
+                    // The literal ' ' of the readings statements arrives padded to the connection's width.
+                    linha.append(QStringLiteral(" "));
+                } else {
+                    linha.append(v.isNull() ? QVariant() : QVariant(v.toString()));
+                }
+                break;
+            case O::Numero:
+                linha.append(v.isNull() ? QVariant() : QVariant(v.toDouble()));
+                break;
+            case O::Texto:
+                linha.append(v.isNull() ? QVariant() : QVariant(v.toString()));
+                break;
         }
     }
     return linha;
@@ -187,6 +234,7 @@ std::optional<TTabelaRemota> TRelatorioTempUmid::Executar(const TArgumentosRelat
         TVinculoServico::TUso uso(m_vinculo);
         IServicoRemoto& s = uso.Servico();
         QSqlQuery consulta(s.ConexaoLeituras());
+        consulta.setForwardOnly(true);  // rows go straight into the report table, not into a cache first
         if (!consulta.prepare(sql)) {
             throw std::runtime_error(consulta.lastError().text().toStdString());
         }
@@ -199,9 +247,11 @@ std::optional<TTabelaRemota> TRelatorioTempUmid::Executar(const TArgumentosRelat
             throw std::runtime_error(consulta.lastError().text().toStdString());
         }
         const QList<TRegistroSensor> sensores = s.ListaSensores();
+        const QHash<QString, TSensorRelatorio> porNumero = SensoresPorNumero(sensores);
+        const QList<TColunaLinha> plano = PlanoLinha(consulta.record());
         TTabelaRemota teRel(Colunas());
         while (consulta.next()) {
-            teRel.AdicionarLinha(Linha(consulta.record(), sensores));
+            teRel.AdicionarLinha(Linha(consulta, plano, porNumero));
         }
         return teRel;
     } catch (const std::exception& e) {

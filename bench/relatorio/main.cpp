@@ -1,0 +1,167 @@
+// bench_relatorio [--meses N]
+// GetRelatorio_Temp_Umid for one sensor over the 31 days of January (44 640 one-minute readings), first
+// while the readings table holds that month alone for 30 sensors, then while it holds N months (12
+// unless told) for 30 sensors. Median of several calls on a warm database, through the remote method's
+// own code on a real Firebird file, with the service's time-zone setting. Prints rows of the benchmark
+// table, "| medição | resultado | meta |"; the filling's progress goes to stderr.
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include "ConexaoBanco.h"
+#include "CriadorBancos.h"
+#include "FusoHorario.h"
+#include "ServicoBench.h"
+#include "UntConfigIni.h"
+#include "UntServerMethods.h"
+#include "VinculoServico.h"
+
+namespace {
+
+constexpr int kSensores = 30;
+constexpr int kAno = 2026;
+constexpr int kLinhasEsperadas = 31 * 24 * 60;
+constexpr double kMetaMs = 300;
+constexpr double kMetaRazao = 2;
+const char* const kIndice = "IDX_TEMPERATURA_UMIDADE_TD";
+
+void Executar(QSqlDatabase banco, const QString& sql) {
+    QSqlQuery q(banco);
+    if (!q.exec(sql)) {  // no placeholder rewriting: the block's own :variables stay as they are
+        throw std::runtime_error(q.lastError().text().toStdString());
+    }
+}
+
+// One reading a minute for every sensor over one month, generated inside the database.
+void GravarMes(QSqlDatabase banco, int mes) {
+    const QDate inicio(kAno, mes, 1);
+    const int minutos = inicio.daysInMonth() * 24 * 60;
+    Executar(banco,
+             QStringLiteral("EXECUTE BLOCK AS\n"
+                            "DECLARE I INTEGER = 0;\n"
+                            "DECLARE S INTEGER;\n"
+                            "DECLARE D TIMESTAMP;\n"
+                            "BEGIN\n"
+                            "  WHILE (I < %1) DO\n"
+                            "  BEGIN\n"
+                            "    D = DATEADD(I MINUTE TO TIMESTAMP '%2 00:00:00');\n"
+                            "    S = 1;\n"
+                            "    WHILE (S <= %3) DO\n"
+                            "    BEGIN\n"
+                            "      INSERT INTO TEMPERATURA_UMIDADE (DTGRAVACAO, TERMOMETRO, TEMPERATURA, "
+                            "UMIDADE)\n"
+                            "      VALUES (:D, :S, -22 + MOD(:I + :S, 80) / 10.0, 45 + MOD(:I, 20));\n"
+                            "      S = S + 1;\n"
+                            "    END\n"
+                            "    I = I + 1;\n"
+                            "  END\n"
+                            "END")
+                 .arg(minutos)
+                 .arg(inicio.toString(Qt::ISODate))
+                 .arg(kSensores));
+}
+
+// Fills months [de, ate] with the index switched off, then rebuilds it (as a year of polling leaves it).
+void Preencher(TConexaoBanco& conexao, int de, int ate) {
+    QElapsedTimer relogio;
+    relogio.start();
+    QSqlDatabase banco = conexao.Banco();
+    Executar(banco, QStringLiteral("ALTER INDEX %1 INACTIVE").arg(QLatin1String(kIndice)));
+    for (int mes = de; mes <= ate; ++mes) {
+        GravarMes(banco, mes);
+        std::fprintf(stderr, "relatório: mês %d/%d gravado (%.0f s)\n", mes, ate, relogio.elapsed() / 1000.0);
+    }
+    Executar(banco, QStringLiteral("ALTER INDEX %1 ACTIVE").arg(QLatin1String(kIndice)));
+    std::fprintf(stderr, "relatório: índice refeito (%.0f s)\n", relogio.elapsed() / 1000.0);
+}
+
+// Median time of the January report for sensor 7, after one call that warms the caches.
+double MedirMs(TServerMethods& metodos) {
+    std::vector<double> tempos;
+    for (int i = 0; i < 8; ++i) {
+        QElapsedTimer relogio;
+        relogio.start();
+        const auto tabela = metodos.GetRelatorio_Temp_Umid(",", "dd/MM/yyyy", "hh:mm", "7", "T", "R",
+                                                           "01/01/2026", "31/01/2026");
+        const double ms = relogio.nsecsElapsed() / 1e6;
+        if (!tabela || tabela->QuantidadeLinhas() != kLinhasEsperadas) {
+            throw std::runtime_error("o relatório não trouxe as 44 640 leituras de janeiro");
+        }
+        if (i > 0) {
+            tempos.push_back(ms);
+        }
+    }
+    std::sort(tempos.begin(), tempos.end());
+    return tempos[tempos.size() / 2];
+}
+
+int ContarLeituras(TConexaoBanco& conexao) {
+    return conexao.Consultar(QStringLiteral("SELECT COUNT(*) FROM TEMPERATURA_UMIDADE"))
+        .value(0)
+        .value(0)
+        .toInt();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    FusoHorario::LerUmaVez();  // as the service does
+    QCoreApplication app(argc, argv);
+    int meses = 12;
+    const QStringList args = app.arguments();
+    if (const qsizetype i = args.indexOf(QStringLiteral("--meses")); i >= 0) {
+        meses = std::clamp(args.value(i + 1).toInt(), 1, 12);
+    }
+    QTemporaryDir pasta;
+    if (!pasta.isValid()) {
+        std::fprintf(stderr, "bench_relatorio: sem pasta temporária\n");
+        return 1;
+    }
+    try {
+        const TParametrosBanco p{pasta.filePath(QStringLiteral("Termometro.gdb")), QStringLiteral("SYSDBA"),
+                                 QString()};
+        if (CriadorBancos::CriarSeAusente(p, CriadorBancos::TabelasLeituras(),
+                                          CriadorBancos::Escrita::Assincrona) !=
+            CriadorBancos::Resultado::Criado) {
+            throw std::runtime_error("o banco de leituras não foi criado");
+        }
+        TConexaoBanco conexao(QStringLiteral("leituras-bench"), p);
+        TServicoBench servico(kSensores);
+        servico.DefinirLeituras([&conexao] { return conexao.Banco(); });
+        TVinculoServico vinculo;
+        vinculo.Definir(&servico);
+        TConfigIni log;
+        log.SetarCaminhoArquivo(pasta.path() + '/');
+        TServerMethods metodos(vinculo, log);
+
+        Preencher(conexao, 1, 1);
+        const int linhasMes = ContarLeituras(conexao);
+        const double umMes = MedirMs(metodos);
+        std::printf("| relatório de 31 dias de 1 sensor, tabela com 1 mês (%d leituras) | %.1f ms | — |\n",
+                    linhasMes, umMes);
+        std::fflush(stdout);
+
+        if (meses > 1) {
+            Preencher(conexao, 2, meses);
+        }
+        const int linhasTodas = ContarLeituras(conexao);
+        const double todos = MedirMs(metodos);
+        std::printf(
+            "| relatório de 31 dias de 1 sensor, tabela com %d meses (%d leituras) | %.1f ms (%.2fx o de "
+            "1 mês) | < %.0f ms e até %.0fx |\n",
+            meses, linhasTodas, todos, todos / umMes, kMetaMs, kMetaRazao);
+        vinculo.Definir(nullptr);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_relatorio: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
