@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QImageReader>
 
+#include "DesenhoLogoNorvex.h"
 #include "LogoNorvex.h"
 #include "PastaTeste.h"
 
@@ -26,6 +27,10 @@ TEST(LogoNorvex, GravaJpegDoTamanhoDaPaginaUmaVezSo) {
     pasta.Gravar("wwwroot/norvexlogo.jpg", "meu logo");
     EXPECT_FALSE(LogoNorvex::Gravar(pasta.Arquivo("wwwroot")));
     EXPECT_EQ(pasta.LerBytes("wwwroot/norvexlogo.jpg"), "meu logo");
+}
+
+TEST(LogoNorvex, ProgramaLevaODesenhoAtual) {
+    EXPECT_EQ(LogoNorvex::Jpeg(), LogoNorvex::DesenharJpeg());
 }
 
 TEST(LogoNorvex, PastaInexistenteFalha) {
