@@ -34,6 +34,7 @@
 TFRMServMonitor::TFRMServMonitor(QObject* parent) : QObject(parent) {}
 
 TFRMServMonitor::~TFRMServMonitor() {
+    m_parada.Pedir();
     if (fThreadExp) {
         fThreadExp->PedirTermino();
         fThreadExp->wait();
@@ -130,18 +131,20 @@ void TFRMServMonitor::CriarSubsistemas() {
     m_tabela = std::make_unique<TTabelaLeituras>(*ttyConfigIni);
     m_email = std::make_unique<TEntregaEmail>(*ttyConfigIni, m_pastaPrograma);
     m_sms = std::make_unique<TEnvioSms>(*ttyConfigIni, *m_configuracao, m_pastaPrograma);
+    m_sms->DefinirParada(&m_parada);
     m_alertas = std::make_unique<TRegrasAlerta>(*m_configuracao, *m_registroEventos, *m_email, *m_sms);
     m_estadoDiscador = std::make_unique<TEstadoDiscador>();
     m_acionamento =
         std::make_unique<TAcionamentoDiscador>(*m_estadoDiscador, *m_configuracao, *m_registroEventos);
     m_web = std::make_unique<TFDMPagWeb>(*ttyConfigIni);
     m_socks = std::make_unique<TFDMLerSocks>();
+    m_socks->DefinirParada(&m_parada);
     m_socks->SetarNomeArqErroCom(m_pastaPrograma + QLatin1String(UntConst::kArquivoLogSocks));
     m_socks->DebugSocks(true);
     m_tickDiscador = std::make_unique<TDiscadorTimer>(
         *m_estadoDiscador, [this](QChar letra, QString ip) { return m_socks->AcionarDiscador(letra, ip); },
         [this](QChar letra, QString ip) { return m_socks->VerificarDiscador(letra, ip); });
-    m_canal = std::make_unique<TCanalRequisicoes>();
+    m_canal = std::make_unique<TCanalRequisicoes>(&m_parada);
     m_poolDiscador = std::make_unique<QThreadPool>();
     m_poolDiscador->setMaxThreadCount(1);
     STLDiscador = new QTimer(this);
@@ -170,6 +173,7 @@ void TFRMServMonitor::CriarPastaTrabalho() {
 void TFRMServMonitor::ServiceStart() {
     try {
         if (!fThreadExp) {
+            m_parada.Rearmar();  // a start after a stop
             fThreadExp = std::make_unique<TNTServiceThread>(*this);
             fThreadExp->start();
         }
@@ -178,7 +182,10 @@ void TFRMServMonitor::ServiceStart() {
     }
 }
 
+// The stop token goes first: the worker ends before its next sensor or step, device waits, SMS
+// requests and the clock update are cut short, and callers of requests 1028/1031 get their 401.
 void TFRMServMonitor::ServiceStop() {
+    m_parada.Pedir();
     try {
         if (fThreadExp) {
             fThreadExp->PedirTermino();
@@ -207,7 +214,7 @@ void TFRMServMonitor::ServiceShutdown() {
 void TFRMServMonitor::ServiceContinue() {}
 
 void TFRMServMonitor::ServiceDestroy() {
-    m_terminado = true;
+    m_parada.Pedir();
     m_discadorLigado = false;
     if (STLDiscador) {
         STLDiscador->stop();

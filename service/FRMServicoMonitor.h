@@ -14,6 +14,7 @@
 #include "LinhaLeitura.h"
 #include "ParametrosServico.h"
 #include "RegistroEventos.h"
+#include "SinalParada.h"
 
 class QTimer;
 class TConexaoBanco;
@@ -61,7 +62,8 @@ class TFRMServMonitor : public QObject, public ICicloMonitoramento, public IEtap
     QString NomeCurto() const { return m_nomeCurto; }
     QString PastaPrograma() const { return m_pastaPrograma; }
     TConfigIni& Log() override { return *ttyConfigIni; }
-    bool Terminado() const { return m_terminado.load(); }
+    // Set from the first moment of a stop: every piece that waits sees it (TSinalParada).
+    bool Terminado() const { return m_parada.Pedida(); }
     TParametrosServico Parametros() const;
     // The two databases (each thread gets its own connection) and the configuration; they exist from
     // ServiceCreate on.
@@ -133,6 +135,7 @@ class TFRMServMonitor : public QObject, public ICicloMonitoramento, public IEtap
     int ExecutarTesteDispositivo(const QString& tipo, const QString& ip, const QString& porta);
     void STLLimparMemoriaTimer();
 
+    TSinalParada m_parada;  // first: it outlives every piece that holds it
     std::unique_ptr<TConfigIni> ttyConfigIni;
     std::unique_ptr<TNTServiceThread> fThreadExp;
     QTimer* STLLimparMemoria = nullptr;
@@ -146,7 +149,6 @@ class TFRMServMonitor : public QObject, public ICicloMonitoramento, public IEtap
     int tinTipoComunicacao = 0;
     std::atomic<int> tinSensorAtual{0};
     QStringList ttyAcionarDiscador;
-    std::atomic<bool> m_terminado{false};
 
     mutable std::mutex m_mutexParametros;
     TParametrosServico m_parametros;  // guarded by m_mutexParametros

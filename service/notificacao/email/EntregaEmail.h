@@ -117,7 +117,8 @@ class TEntregaEmail : public QObject, public IFilaEmail {
     // Main thread only.
     std::vector<TConversa> m_pool;  // Pool
     int m_maxConnections = 1;
-    QString m_hostIp;     // FHostIP
-    int m_ehloCount = 0;  // FEhloCount
-    int m_buscasDns = 0;  // lookups under way
+    QString m_hostIp;                     // FHostIP
+    int m_ehloCount = 0;                  // FEhloCount
+    int m_buscasDns = 0;                  // lookups under way
+    bool m_avisoCertificadoDado = false;  // how to accept the SMTP server was logged
 };
