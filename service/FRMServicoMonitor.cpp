@@ -23,6 +23,7 @@
 #include "EstadoProcesso.h"
 #include "FDMServiceThread.h"
 #include "GravadorLeituras.h"
+#include "LimitesMetodos.h"
 #include "ManipuladorExcecao.h"
 #include "Manutencao.h"
 #include "PastaPrograma.h"
@@ -65,12 +66,15 @@ void TFRMServMonitor::ServiceCreate(bool debugMode) {
             [this] { ManipuladorExcecao::Proteger([this] { STLLimparMemoriaTimer(); }); });
     // 4, 5
     tdtInicioAppl = QDateTime::currentDateTime();
-    ttyConfigIni = std::make_unique<TConfigIni>();
-    ttyConfigIni->SetEcoStderr(debugMode);
-    // 7. program folder and log kind
+    // 7. program folder and log kind (a process log writer given by the caller is set up already)
     m_pastaPrograma = PastaPrograma::Caminho();
-    ttyConfigIni->SetarCaminhoArquivo(m_pastaPrograma);
-    ttyConfigIni->SetTipoArquivoLog(1);
+    if (!ttyConfigIni) {
+        m_logProprio = std::make_unique<TConfigIni>();
+        ttyConfigIni = m_logProprio.get();
+        ttyConfigIni->SetEcoStderr(debugMode);
+        ttyConfigIni->SetarCaminhoArquivo(m_pastaPrograma);
+        ttyConfigIni->SetTipoArquivoLog(1);
+    }
     // 9. first log lines (an unwritable log fails here, before the handler exists)
     ttyConfigIni->GravarLog("Iniciando " + m_nomeCompleto);
     ttyConfigIni->GravarLog(QStringLiteral("Setando caminho padrão aplicação para: ") + m_pastaPrograma);
@@ -81,7 +85,7 @@ void TFRMServMonitor::ServiceCreate(bool debugMode) {
     CriarArmazenamento();
     CriarSubsistemas();
     // 11. from here on every error is logged by the process-wide handler
-    ManipuladorExcecao::Instalar(ttyConfigIni.get());
+    ManipuladorExcecao::Instalar(ttyConfigIni);
     try {
         ExecutarPassosCriacao();
     } catch (const std::exception& e) {
@@ -479,7 +483,8 @@ QString TFRMServMonitor::GetStatusModuloRemotoS2() const {
 int TFRMServMonitor::ProcurarDispositivo(const QString& tipo, const QString& ip, const QString& porta) {
     return m_canal->Enviar(
         UntConst::kRequisicaoProcurarDispositivo,
-        [=, this] { return ExecutarTesteDispositivo(tipo, ip, porta); }, std::chrono::minutes(2));
+        [=, this] { return ExecutarTesteDispositivo(tipo, ip, porta); },
+        LimitesMetodos::kProcurarDispositivo);
 }
 
 int TFRMServMonitor::SetAtualizarHorario() {
@@ -489,7 +494,7 @@ int TFRMServMonitor::SetAtualizarHorario() {
             m_socks->AtualizarHorarioSensores(m_configuracao->teSensor(), QTime::currentTime());
             return UntConst::kStatusOk;
         },
-        std::chrono::minutes(10));
+        LimitesMetodos::kAtualizarHorario);
 }
 
 // The device test on the request thread. The dialer timer stays stopped until the next configuration

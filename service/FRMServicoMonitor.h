@@ -51,6 +51,10 @@ class TFRMServMonitor : public QObject, public ICicloMonitoramento, public IEtap
     // Life cycle, as the process calls it. ServiceCreate raises errors of the steps before the exception
     // handler is installed (the process reports them and exits); later errors end it and are logged.
     void ServiceCreate(bool debugMode);
+    // The process's log writer, already set up for LOGSERVER.txt, shared with the remote interface's
+    // container so that one lock orders every line; before ServiceCreate. Without it ServiceCreate makes
+    // one of its own. "log" must outlive the service object.
+    void UsarLogDoProcesso(TConfigIni& log) { ttyConfigIni = &log; }
     void ServiceStart();
     void ServiceStop();
     void ServiceShutdown();
@@ -136,7 +140,8 @@ class TFRMServMonitor : public QObject, public ICicloMonitoramento, public IEtap
     void STLLimparMemoriaTimer();
 
     TSinalParada m_parada;  // first: it outlives every piece that holds it
-    std::unique_ptr<TConfigIni> ttyConfigIni;
+    std::unique_ptr<TConfigIni> m_logProprio;  // when no process log writer was given
+    TConfigIni* ttyConfigIni = nullptr;
     std::unique_ptr<TNTServiceThread> fThreadExp;
     QTimer* STLLimparMemoria = nullptr;
 
