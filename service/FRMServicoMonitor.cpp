@@ -263,8 +263,9 @@ void TFRMServMonitor::RecarregarProvedoresSms() {
     m_sms->CarregarProvedoresSms();
 }
 
-// The balance timer follows NOTIFICARSMS when the SMS settings are applied at the end of the load.
-void TFRMServMonitor::AjustarTimerSaldoSms(bool) {}
+void TFRMServMonitor::AplicarSms(const TParametrosServico& parametros) {
+    m_sms->AplicarParametros(parametros);
+}
 
 void TFRMServMonitor::AjustarTimerDiscador(bool ligado) {
     m_discadorLigado = ligado;
@@ -277,8 +278,13 @@ void TFRMServMonitor::AjustarTimerDiscador(bool ligado) {
     });
 }
 
-// The SMTP counters restart when the e-mail settings are applied at the end of the load.
-void TFRMServMonitor::ReiniciarContadoresSmtp() {}
+void TFRMServMonitor::AplicarEmail(const TParametrosServico& parametros) {
+    m_email->AplicarParametros(parametros);
+}
+
+void TFRMServMonitor::ReiniciarContadoresSmtp() {
+    m_email->ReiniciarContadores();
+}
 
 void TFRMServMonitor::ZerarAlertasModuloRemoto() {
     m_alertas->Reiniciar();
@@ -298,8 +304,6 @@ void TFRMServMonitor::ZerarContadoresAlerta() {
 }
 
 void TFRMServMonitor::AplicarServidorWeb(const TParametrosServico& parametros) {
-    m_email->AplicarParametros(parametros);
-    m_sms->AplicarParametros(parametros);
     if (parametros.tboWebServer) {
         m_web->StartWebServer(parametros);
     } else {

@@ -113,8 +113,9 @@ class TFRMServMonitor : public QObject, public ICicloMonitoramento, public IEtap
 
     // IEtapasCarga: the other subsystems' steps of a configuration load.
     void RecarregarProvedoresSms() override;
-    void AjustarTimerSaldoSms(bool ligado) override;
+    void AplicarSms(const TParametrosServico& parametros) override;
     void AjustarTimerDiscador(bool ligado) override;
+    void AplicarEmail(const TParametrosServico& parametros) override;
     void ReiniciarContadoresSmtp() override;
     void ZerarAlertasModuloRemoto() override;
     void ReconstruirListaTermometros() override;

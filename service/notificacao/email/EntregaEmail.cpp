@@ -68,6 +68,10 @@ void TEntregaEmail::AplicarParametros(const TParametrosServico& p) {
     m_ajustes.tstSenhaEMAILPAD = p.tstSenhaEMAILPAD;
     m_ajustes.tinSSLMode = p.tinSSLMode;
     m_ajustes.tinTipoServidorEmail = p.tinTipoServidorEmail;
+}
+
+void TEntregaEmail::ReiniciarContadores() {
+    std::scoped_lock trava(m_mutex);
     m_fCount = 0;
     m_contadorCompSmpt = 0;
 }

@@ -12,8 +12,9 @@ namespace {
 class TEtapasVazias : public IEtapasCarga {
   public:
     void RecarregarProvedoresSms() override {}
-    void AjustarTimerSaldoSms(bool) override {}
+    void AplicarSms(const TParametrosServico&) override {}
     void AjustarTimerDiscador(bool) override {}
+    void AplicarEmail(const TParametrosServico&) override {}
     void ReiniciarContadoresSmtp() override {}
     void ZerarAlertasModuloRemoto() override {}
     void ReconstruirListaTermometros() override {}

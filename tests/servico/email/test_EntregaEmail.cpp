@@ -208,7 +208,7 @@ TEST_F(EntregaEmailTeste, VinteEDuasConversasUsamOsClientesDe1A21EDepois1) {
     EXPECT_EQ(m_entrega->FContadorCompSmpt(), 1);
 
     // A configuration load restarts both counts.
-    m_entrega->AplicarParametros(Parametros("127.0.0.1", servidor.Porta()));
+    m_entrega->ReiniciarContadores();
     EXPECT_EQ(m_entrega->FCount(), 0);
     Enviar({Mail("ops@arvalis.test", "Depois da recarga")});
     ASSERT_TRUE(EsperarFim());
