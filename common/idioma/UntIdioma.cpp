@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
@@ -157,8 +158,15 @@ void AplicarIdioma(const QList<QWidget*>& janelas, const TArquivoIdioma& idioma)
         const TSecao s{idioma, janela->objectName()};
         s.Aplicar(s.janela + QStringLiteral(".Caption"),
                   [&](const QString& v) { janela->setWindowTitle(v); });
+        // Applying a text may replace a component's own inner objects: hold guarded pointers.
+        QList<QPointer<QObject>> componentes;
         for (QObject* c : janela->findChildren<QObject*>()) {
             if (!c->objectName().isEmpty()) {
+                componentes.append(c);
+            }
+        }
+        for (const QPointer<QObject>& c : componentes) {
+            if (c) {
                 AplicarComponente(s, c);
             }
         }
