@@ -37,12 +37,8 @@ void TConexaoServico::Fechar() {
     }
 }
 
-bool TConexaoServico::Conectado() const {
-    return m_aberta && m_conexao && m_conexao->Conectado();
-}
-
 TConexaoRemotaCliente& TConexaoServico::Conexao() {
-    if (!m_aberta || !m_conexao) {
+    if (!m_aberta || !m_conexao || !m_conexao->Conectado()) {
         throw TErroRemoto(QStringLiteral("não conectado ao serviço"));
     }
     return *m_conexao;

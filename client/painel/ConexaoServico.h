@@ -40,13 +40,14 @@ class TConexaoServico : public QObject {
     void Abrir();
     // Raises Desconectou when it was open.
     void Fechar();
-    bool Conectado() const;
+    // Open from the window's point of view: a peer that went away is noticed by the next call.
+    bool Conectado() const { return m_aberta; }
 
     template <typename F>
     auto Chamar(F&& f, int tempoMs = kTempoChamadaMs) {
-        TServerMethodsClient proxy(Conexao());
-        proxy.DefinirTempoLimite(tempoMs);
         try {
+            TServerMethodsClient proxy(Conexao());
+            proxy.DefinirTempoLimite(tempoMs);
             return f(proxy);
         } catch (...) {
             FecharAposFalha();

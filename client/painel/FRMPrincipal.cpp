@@ -636,10 +636,12 @@ bool TFRMPrincipal::CarregarGrade() {
     if (!m_conexao.Conectado()) {
         return false;
     }
-    teTemperatura.clear();
+    // The previous rows stay until the new snapshot is in: a failed load resets their cells to
+    // "Sem sensor" through the disconnect handling.
     const auto snapshot = m_conexao.Chamar([](TServerMethodsClient& p) { return p.GetGridPrincipal(); },
                                            TConexaoServico::kTempoGradeMs);
     if (!snapshot || snapshot->QuantidadeLinhas() == 0) {
+        teTemperatura.clear();
         UntIdioma::ExibirMensagem(Texto("cstAbrirLerSensores"), tstTituloAplic, TipoMensagem::Informacao,
                                   {Texto("cstOk")}, QMessageBox::Ok);
         return false;

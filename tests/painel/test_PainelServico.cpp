@@ -1,0 +1,210 @@
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlRecord>
+#include <QTableWidget>
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+#include "AplicacaoTeste.h"
+#include "ConexaoBanco.h"
+#include "ControleServico.h"
+#include "FRMPrincipal.h"
+#include "PreparoServico.h"
+#include "ProcessoServico.h"
+#include "Simulador.h"
+#include "UntControleVersao.h"
+#include "UntIdioma.h"
+
+namespace {
+
+quint16 PortaLivre() {
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();
+}
+
+// The real main window offscreen against a real ArvalisServico (TLS, access key) reading the device
+// simulator: sensor 1 in range, sensor 2 above its maximum.
+class PainelServicoTeste : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Aplicacao();
+        UntControleVersao::DefinirVersaoArquivo(QStringLiteral("4.35.0.23"));
+        ASSERT_TRUE(simulador.Iniciar(R"({"rede":"auto","sensores":[
+            {"numero":1,"temperatura":23.5,"umidade":61},
+            {"numero":2,"temperatura":9.5,"umidade":50}]})"))
+            << simulador.Erro().toStdString();
+        QByteArray ini =
+            "[INICIALIZAR]\r\nINICILIZAR=0\r\nTEMPO=0\r\nJANELAPOPUP=SIM\r\nLOGEVENTOTXT=SIM\r\n";
+        ini += Sensor(1, "Camara 1", 18, 30);
+        ini += Sensor(2, "Camara 2", 2, 8);
+        ASSERT_TRUE(PreparoServico::Preparar(pasta, ini));
+        porta = PortaLivre();
+        const QByteArray acesso =
+            "CHAVEACESSO=chave de teste\r\nPORTAREMOTA=" + QByteArray::number(porta) + "\r\n";
+        pasta.Gravar("ArvalisServico.ini", "[INICIALIZAR]\r\n" + acesso);
+        pasta.Gravar("ArvalisPainel.ini", "[INICIALIZAR]\r\nDEBUGSERVICO=1\r\n" + acesso);
+        qputenv("ARVALIS_PASTA", pasta.Caminho().toUtf8());
+        qputenv("ARVALIS_PAINEL_PASSO_MS", "50");
+        UntIdioma::DefinirRespostaMensagem([this](QMessageBox& caixa) {
+            mensagens << caixa.text();
+            return QMessageBox::Ok;
+        });
+    }
+    void TearDown() override {
+        UntIdioma::DefinirRespostaMensagem({});
+        qunsetenv("ARVALIS_PASTA");
+        qunsetenv("ARVALIS_PAINEL_PASSO_MS");
+        QLocale::setDefault(QLocale::c());
+    }
+
+    QByteArray Sensor(int n, const char* nome, int tmin, int tmax) {
+        return QStringLiteral(
+                   "[SENSOR%1]\r\nNOMESENSOR=%2\r\nTEMPERATURAMINIMA=%3\r\nTEMPERATURAMAXIMA=%4\r\n"
+                   "UMIDADEMINIMA=20\r\nUMIDADEMAXIMA=80\r\nIP=%5\r\nPORTA=8204\r\nSTATUS=S\r\n")
+            .arg(n)
+            .arg(QLatin1String(nome))
+            .arg(tmin)
+            .arg(tmax)
+            .arg(simulador.EnderecoSensor(n))
+            .toLatin1();
+    }
+
+    // A service manager that knows no service: the window never starts or stops anything here.
+    class TSemServico : public IControleServico {
+      public:
+        bool Instalado() override { return false; }
+        bool Rodando() override { return false; }
+        bool IniciarEEsperar() override { return false; }
+        bool PararEEsperar() override { return false; }
+    };
+
+    std::unique_ptr<TFRMPrincipal> NovaJanela() {
+        auto j = std::make_unique<TFRMPrincipal>(std::make_unique<TSemServico>());
+        return j;
+    }
+
+    static QString Texto(QTableWidget* g, int r, int c) {
+        const auto* item = g->item(r, c);
+        return item ? item->text() : QString();
+    }
+
+    TPastaTeste pasta;
+    TProcessoSimulador simulador;
+    quint16 porta = 0;
+    QStringList mensagens;
+};
+
+TEST_F(PainelServicoTeste, GradeMostraOsValoresSimuladosComOSeparadorDoUsuario) {
+    TProcessoServico servico(pasta);
+    ASSERT_TRUE(servico.Iniciar());
+    ASSERT_TRUE(servico.EsperarLog("Iniciado ", 60000));
+    struct Caso {
+        QLocale local;
+        QString temperatura, umidade, minimo;
+    };
+    const QString grau = QString::fromUtf8("°C");
+    for (const Caso& c :
+         {Caso{QLocale::c(), "23.5" + grau, "61.0%", "18.0" + grau},
+          Caso{QLocale(QLocale::Portuguese, QLocale::Brazil), "23,5" + grau, "61,0%", "18,0" + grau}}) {
+        QLocale::setDefault(c.local);
+        auto janela = NovaJanela();
+        ASSERT_TRUE(janela->Iniciar()) << servico.Stderr().toStdString();
+        janela->show();
+        auto* grade = janela->findChild<QTableWidget*>("asgTemperatura");
+        auto* limites = janela->findChild<QTableWidget*>("asgTempCompl");
+        ASSERT_TRUE(grade && limites);
+        EXPECT_TRUE(EsperarAte([&] { return Texto(grade, 0, 1) == c.temperatura; }, 60000))
+            << Texto(grade, 0, 1).toStdString();
+        EXPECT_EQ(Texto(grade, 0, 0), "Camara 1");
+        EXPECT_EQ(Texto(grade, 0, 2), c.umidade);
+        EXPECT_EQ(Texto(limites, 0, 0), c.minimo);
+        EXPECT_EQ(grade->horizontalHeaderItem(1)->text(), "Temperatura");
+        EXPECT_EQ(limites->horizontalHeaderItem(3)->text(), "Umid.Max.");
+        EXPECT_EQ(janela->findChild<QLabel*>("StatusBar1")->text(),
+                  QStringLiteral("Conectado 127.0.0.1:%1").arg(porta));
+        EXPECT_TRUE(janela->findChild<QPushButton*>("BitBtn1")->isHidden());
+        EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    }
+    const QStringList ini = pasta.LerLinhas("ArvalisPainel.ini");
+    EXPECT_TRUE(ini.contains("IPSERVIDORAPPL=127.0.0.1"));
+    EXPECT_TRUE(pasta.LerBytes("LOGCLIENT.txt").contains("Iniciando Norvex - Arvalis v4.35"));
+}
+
+TEST_F(PainelServicoTeste, AlertaAbreNaTerceiraVerificacaoEGravaUmEventoPorLinha) {
+    TProcessoServico servico(pasta);
+    ASSERT_TRUE(servico.Iniciar());
+    ASSERT_TRUE(servico.EsperarLog("Iniciado ", 60000));
+    auto janela = NovaJanela();
+    ASSERT_TRUE(janela->Iniciar());
+    janela->show();
+    QList<int> confirmacoesAntes;  // the counter after each refresh while no window is open
+    bool abriu = false;
+    QObject::connect(janela.get(), &TFRMPrincipal::GradePreenchida, [&] {
+        if (!abriu && janela->JanelaAlerta()) {
+            abriu = true;
+        } else if (!abriu) {
+            confirmacoesAntes << janela->EstadoAlerta().confirmacoes;
+        }
+    });
+    ASSERT_TRUE(EsperarAte([&] { return abriu; }, 90000));
+    ASSERT_GE(confirmacoesAntes.size(), 2);
+    EXPECT_EQ(confirmacoesAntes.mid(confirmacoesAntes.size() - 2), QList<int>({1, 2}));
+    TFRMMensAlerta* alerta = janela->JanelaAlerta();
+    ASSERT_TRUE(alerta);
+    auto* linha = alerta->findChild<QLabel*>("StaticText0");
+    ASSERT_TRUE(linha);
+    // The value as the service sent it, unformatted.
+    EXPECT_EQ(linha->text(), "Sensor Camara 2 atingiu +09.5 C de temperatura.");
+    EXPECT_FALSE(alerta->findChild<QLabel*>("StaticText1"));
+    EXPECT_TRUE(alerta->windowTitle().endsWith(" - Alerta"));
+
+    TConexaoBanco leituras("painel-eventos", TParametrosBanco{pasta.Arquivo("Termometro.gdb"), "SYSDBA", ""});
+    const auto eventos = [&] {
+        return leituras.Consultar("SELECT TERMOMETRO, DSEVENTO FROM EVENTO WHERE TPEVENTO = 7");
+    };
+    ASSERT_TRUE(EsperarAte([&] { return !eventos().isEmpty(); }, 30000));
+    const auto linhas = eventos();
+    ASSERT_EQ(linhas.size(), 1);
+    EXPECT_EQ(linhas[0].value("TERMOMETRO").toString().trimmed(), "2");
+    EXPECT_EQ(linhas[0].value("DSEVENTO").toString(),
+              "Pop-Up ativado: Sensor Camara 2 quando atingiu +09.5 C de temperatura.");
+
+    // "OK": the state waits for the re-open interval; the next window needs three checks again.
+    alerta->BotaoOk()->click();
+    EXPECT_TRUE(EsperarAte([&] { return janela->EstadoAlerta().controle == 3; }, 30000));
+    EXPECT_EQ(servico.Terminar(), 0);
+}
+
+TEST_F(PainelServicoTeste, ServicoDerrubadoDesconectaEVoltaSozinho) {
+    auto servico = std::make_unique<TProcessoServico>(pasta);
+    ASSERT_TRUE(servico->Iniciar());
+    ASSERT_TRUE(servico->EsperarLog("Iniciado ", 60000));
+    auto janela = NovaJanela();
+    ASSERT_TRUE(janela->Iniciar());
+    janela->show();
+    auto* status = janela->findChild<QLabel*>("StatusBar1");
+    auto* reconectar = janela->findChild<QPushButton*>("BitBtn1");
+    auto* grade = janela->findChild<QTableWidget*>("asgTemperatura");
+    ASSERT_TRUE(EsperarAte([&] { return Texto(grade, 0, 1) == QString::fromUtf8("23.5°C"); }, 60000));
+
+    EXPECT_EQ(servico->Terminar(), 0);
+    servico.reset();
+    ASSERT_TRUE(EsperarAte([&] { return status->text().startsWith("Desconectado"); }, 60000))
+        << status->text().toStdString();
+    EXPECT_EQ(status->text(), QStringLiteral("Desconectado 127.0.0.1:%1").arg(porta));
+    EXPECT_FALSE(reconectar->isHidden());
+    EXPECT_EQ(Texto(grade, 0, 1), "Sem sensor");
+    EXPECT_FALSE(janela->findChild<QPushButton*>("abnConfig")->isEnabled());
+    EXPECT_TRUE(pasta.LerBytes("LOGCLIENT.txt").contains("ArvalisRemoto-Desconectou do servidor"));
+
+    servico = std::make_unique<TProcessoServico>(pasta);
+    ASSERT_TRUE(servico->Iniciar());
+    ASSERT_TRUE(
+        EsperarAte([&] { return janela->Conectado() && status->text().startsWith("Conectado"); }, 90000));
+    EXPECT_TRUE(EsperarAte([&] { return Texto(grade, 0, 1) == QString::fromUtf8("23.5°C"); }, 60000));
+    EXPECT_TRUE(reconectar->isHidden());
+}
+
+}  // namespace
