@@ -45,7 +45,12 @@ echo
 "$BUILD/service/ArvalisServico" -DEBUG &
 SERVICO=$!
 PAINEL=""
-if [ -n "${DISPLAY:-}" ] && [ -x "$BUILD/client/ArvalisPainel" ]; then
+if { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; } && [ -x "$BUILD/client/ArvalisPainel" ]; then
+  # The demo service is not run by systemd: the client must not try to start or stop it.
+  if [ ! -f "$PASTA/ArvalisPainel.ini" ]; then
+    printf '[INICIALIZAR]\r\nIPSERVIDORAPPL=127.0.0.1\r\nDEBUGSERVICO=1\r\n' >"$PASTA/ArvalisPainel.ini"
+  fi
+  cp -u "$BUILD/client/PT_BR.INI" "$PASTA/PT_BR.INI" 2>/dev/null || true
   "$BUILD/client/ArvalisPainel" &
   PAINEL=$!
 fi

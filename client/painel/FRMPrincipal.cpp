@@ -135,7 +135,9 @@ QPushButton* TFRMPrincipal::NovoBotao(const char* nome, QAction* acao) {
     const auto copiar = [b, acao] {
         b->setText(acao->text());
         b->setEnabled(acao->isEnabled());
-        b->setVisible(acao->isVisible());
+        if (!b->property("semAcaoVisivel").toBool()) {
+            b->setVisible(acao->isVisible());
+        }
         b->setToolTip(acao->toolTip());
     };
     connect(acao, &QAction::changed, b, copiar);
@@ -190,6 +192,11 @@ void TFRMPrincipal::MontarJanela() {
     });
     abbFechar = NovoBotao("abbFechar", actMinimizar);
     abnSair = NovoBotao("abnSair", actSair);
+    // These two buttons stay hidden whatever their actions do.
+    for (QPushButton* oculto : {abbFechar, abnSair}) {
+        oculto->setProperty("semAcaoVisivel", true);
+        oculto->setVisible(false);
+    }
     BitBtn1 = NovoBotao("BitBtn1", actAcessoServico);
     Button1 = NovoBotao("Button1", actDesconectar);
     for (QPushButton* b : {abnConfig, BitBtn2, abbFechar, abnSair, BitBtn1, Button1}) {
@@ -215,6 +222,9 @@ void TFRMPrincipal::MontarJanela() {
     };
     asgTemperatura = novaGrade("asgTemperatura", 2);
     asgTempCompl = novaGrade("asgTempCompl", 4);
+    QFont titulos = asgTempCompl->horizontalHeader()->font();
+    titulos.setPointSizeF(titulos.pointSizeF() * 0.85);  // "Temp.Min." fits its 60-pixel column
+    asgTempCompl->horizontalHeader()->setFont(titulos);
     grades->addWidget(asgTemperatura, 390);
     grades->addWidget(asgTempCompl, 264);
     coluna->addLayout(grades, 1);

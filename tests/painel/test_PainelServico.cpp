@@ -208,3 +208,27 @@ TEST_F(PainelServicoTeste, ServicoDerrubadoDesconectaEVoltaSozinho) {
 }
 
 }  // namespace
+
+namespace {
+
+// Writes the connected main window to ARVALIS_FOTO_PAINEL when that is set (a look at the layout).
+TEST_F(PainelServicoTeste, FotoDaJanela) {
+    const QString destino = qEnvironmentVariable("ARVALIS_FOTO_PAINEL");
+    if (destino.isEmpty()) {
+        GTEST_SKIP() << "ARVALIS_FOTO_PAINEL não definido";
+    }
+    TProcessoServico servico(pasta);
+    ASSERT_TRUE(servico.Iniciar());
+    ASSERT_TRUE(servico.EsperarLog("Iniciado ", 60000));
+    auto janela = NovaJanela();
+    ASSERT_TRUE(janela->Iniciar());
+    janela->show();
+    auto* grade = janela->findChild<QTableWidget*>("asgTemperatura");
+    ASSERT_TRUE(EsperarAte([&] { return Texto(grade, 1, 1).contains("9"); }, 60000));
+    EXPECT_TRUE(janela->grab().save(destino));
+    if (janela->JanelaAlerta() || EsperarAte([&] { return janela->JanelaAlerta() != nullptr; }, 30000)) {
+        janela->JanelaAlerta()->grab().save(destino + ".alerta.png");
+    }
+}
+
+}  // namespace
