@@ -11,6 +11,7 @@ PACOTES=(
   libssl-dev openssl
   libgtest-dev libgmock-dev
   python3-aiosmtpd poppler-utils fonts-dejavu-core tzdata
+  dbus-daemon python3-dbus python3-gi
 )
 
 faltando=()
