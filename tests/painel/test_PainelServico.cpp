@@ -1,15 +1,18 @@
 #include <QHeaderView>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QSqlRecord>
 #include <QTableWidget>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "AplicacaoTeste.h"
 #include "ConexaoBanco.h"
 #include "ControleServico.h"
 #include "FRMPrincipal.h"
+#include "InstanciaUnica.h"
 #include "PreparoServico.h"
 #include "ProcessoServico.h"
 #include "Simulador.h"
@@ -205,6 +208,57 @@ TEST_F(PainelServicoTeste, ServicoDerrubadoDesconectaEVoltaSozinho) {
         EsperarAte([&] { return janela->Conectado() && status->text().startsWith("Conectado"); }, 90000));
     EXPECT_TRUE(EsperarAte([&] { return Texto(grade, 0, 1) == QString::fromUtf8("23.5°C"); }, 60000));
     EXPECT_TRUE(reconectar->isHidden());
+}
+
+// A second ArvalisPainel in the same session ends at once without starting anything, and the running
+// client's hidden window comes back at the end of its next grid refresh.
+TEST_F(PainelServicoTeste, SegundaCopiaTerminaEAPrimeiraJanelaVolta) {
+    QTemporaryDir sessao;
+    const QByteArray sessaoAnterior = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", sessao.path().toUtf8());
+    struct TRestaurarSessao {
+        QByteArray valor;
+        ~TRestaurarSessao() {
+            if (valor.isEmpty()) {
+                qunsetenv("XDG_RUNTIME_DIR");
+            } else {
+                qputenv("XDG_RUNTIME_DIR", valor);
+            }
+        }
+    } restaurar{sessaoAnterior};
+
+    TProcessoServico servico(pasta);
+    ASSERT_TRUE(servico.Iniciar());
+    ASSERT_TRUE(servico.EsperarLog("Iniciado ", 60000));
+    TInstanciaUnica instancia;
+    ASSERT_TRUE(instancia.Obter());
+    bool pedido = false;
+    QObject::connect(&instancia, &TInstanciaUnica::PedidoPrimeiroPlano, [&] { pedido = true; });
+    auto janela = NovaJanela();
+    ASSERT_TRUE(janela->Iniciar());
+    janela->show();
+    int refrescos = 0;
+    QObject::connect(janela.get(), &TFRMPrincipal::GradePreenchida, [&] { ++refrescos; });
+    ASSERT_TRUE(EsperarAte([&] { return refrescos >= 1; }, 60000));
+    janela->hide();  // as in the notification area
+
+    QProcess segunda;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert("QT_QPA_PLATFORM", "offscreen");
+    segunda.setProcessEnvironment(ambiente);
+    segunda.start(QStringLiteral(ARVALIS_BINARIOS "/client/ArvalisPainel"), {});
+    ASSERT_TRUE(EsperarAte([&] { return segunda.state() == QProcess::NotRunning; }, 60000));
+    EXPECT_EQ(segunda.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(segunda.exitCode(), 0);
+    EXPECT_TRUE(pasta.LerLinhas("ArvalisPainel.ini").contains("RESTOREAPPL=1"));
+    EXPECT_EQ(pasta.LerBytes("LOGCLIENT.txt").count("Iniciando "), 1);  // the second copy started nothing
+    EXPECT_TRUE(EsperarAte([&] { return pedido; }, 30000));
+
+    // The first refresh that ends after the second copy wrote the file brings the window back.
+    const int antes = refrescos;
+    ASSERT_TRUE(EsperarAte([&] { return refrescos >= antes + 1; }, 60000));
+    EXPECT_TRUE(janela->isVisible());
+    EXPECT_TRUE(pasta.LerLinhas("ArvalisPainel.ini").contains("RESTOREAPPL=0"));
 }
 
 }  // namespace
