@@ -1,10 +1,10 @@
 #include "FRMMensAlerta.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
 
+#include "SomAlerta.h"
 #include "UntIdioma.h"
 
 TFRMMensAlerta::TFRMMensAlerta(QWidget* pai) : QDialog(pai, Qt::Tool | Qt::WindowStaysOnTopHint) {
@@ -15,6 +15,7 @@ TFRMMensAlerta::TFRMMensAlerta(QWidget* pai) : QDialog(pai, Qt::Tool | Qt::Windo
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("abnFechar"));
     m_ok->setGeometry(220, 18, 80, 25);
+    m_som = new TSomAlerta(this);
     m_intervalo.setObjectName(QStringLiteral("STTIntervalo"));
     m_intervalo.setParent(this);
     m_intervalo.setInterval(5000);
@@ -74,7 +75,7 @@ void TFRMMensAlerta::ControlarBEEP(int pinTempo) {
 
 void TFRMMensAlerta::Beep() {
     ++m_beeps;
-    QApplication::beep();
+    m_som->Tocar();
 }
 
 void TFRMMensAlerta::closeEvent(QCloseEvent* e) {

@@ -6,6 +6,7 @@
 
 class QPushButton;
 class QLabel;
+class TSomAlerta;
 
 // The alert pop-up: one bold line per alert, always on top, a warning beep every 5000 ms for the
 // configured minutes, "OK" to acknowledge. Deletes itself when closed.
@@ -40,6 +41,7 @@ class TFRMMensAlerta : public QDialog {
     QList<QLabel*> m_linhas;
     QTimer m_intervalo;
     QTimer m_desativar;
+    TSomAlerta* m_som;
     int m_beeps = 0;
     bool m_fechado = false;
 };

@@ -7,6 +7,7 @@
 #include "ControleServico.h"
 #include "FRMMensAlerta.h"
 #include "FRMPopups.h"
+#include "SomAlerta.h"
 
 namespace {
 
@@ -115,6 +116,53 @@ TEST(JanelaServico, ProcedimentosDeInicioEParada) {
         EXPECT_EQ(controle.chamadas, c.chamadas) << c.nome;
         EXPECT_EQ(janela.EncerrarAplicacao(), c.encerrar) << c.nome;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The warning sound: three two-tone pulses of about half a second in all, loud enough to be heard,
+// starting and ending each pulse at silence (no click).
+TEST(SomAlerta, TresPulsosSemEstalo) {
+    const QByteArray pcm = TSomAlerta::AmostrasSom();
+    const QAudioFormat f = TSomAlerta::FormatoSom();
+    ASSERT_EQ(f.sampleFormat(), QAudioFormat::Int16);
+    const auto* a = reinterpret_cast<const qint16*>(pcm.constData());
+    const qsizetype n = pcm.size() / 2;
+    const double segundos = static_cast<double>(n) / f.sampleRate();
+    EXPECT_GT(segundos, 0.3);
+    EXPECT_LT(segundos, 1.5);
+    int pico = 0;
+    int pulsos = 0;
+    int silencio = 1000;  // samples of silence so far; the start counts as silence
+    for (qsizetype i = 0; i < n; ++i) {
+        pico = std::max(pico, std::abs(static_cast<int>(a[i])));
+        if (a[i] == 0) {
+            ++silencio;
+        } else {
+            pulsos += silencio >= 50 ? 1 : 0;
+            silencio = 0;
+        }
+    }
+    EXPECT_GT(pico, 32767 / 3);
+    EXPECT_EQ(pulsos, 3);
+    EXPECT_LE(std::abs(static_cast<int>(a[0])), 100);
+    EXPECT_LE(std::abs(static_cast<int>(a[n - 1])), 100);
+}
+
+// Without an audio device (as here) the alert window still beeps on time and nothing blocks or fails.
+TEST(SomAlerta, AlertaSoaSemDispositivoDeAudio) {
+    Aplicacao();
+    auto* j = new TFRMMensAlerta;
+    j->ControlarBEEP(1);
+    j->TimerBeep().setInterval(10);
+    j->TimerBeep().start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return j->Beeps() >= 3; }, 30000));
+    delete j;
+    TSomAlerta som;
+    som.Tocar();
+    som.Tocar();
 }
 
 }  // namespace
