@@ -1,4 +1,7 @@
+#include <cstdio>
+
 #include <QApplication>
+#include <QTimer>
 
 #include "ArvalisVersao.h"
 #include "ControleServico.h"
@@ -52,8 +55,24 @@ int main(int argc, char* argv[]) {
         }
     });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &janela, [] { QApplication::exit(0); });
+    // For the benchmark: "GRADE 0" once the start-up's filled grid is on the screen, then "GRADE n" at
+    // the end of each grid refresh, on stdout.
+    const bool marcarGrade = qEnvironmentVariableIsSet("ARVALIS_PAINEL_MARCAR_GRADE");
+    const auto marcar = [&janela](int n) {
+        if (janela.Conectado()) {
+            std::printf("GRADE %d\n", n);
+            std::fflush(stdout);
+        }
+    };
+    if (marcarGrade) {
+        QObject::connect(&janela, &TFRMPrincipal::GradePreenchida, &janela,
+                         [&] { marcar(janela.Refrescos()); });
+    }
     janela.Iniciar();
     janela.show();
+    if (marcarGrade) {
+        QTimer::singleShot(0, &janela, [&] { marcar(0); });
+    }
     const int r = app.exec();
     app.janela = nullptr;
     return r;
