@@ -268,7 +268,7 @@ void TFRMPrincipal::MontarJanela() {
 
     StatusBar1 = new QLabel(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setFixedWidth(300);
+    StatusBar1->setMinimumWidth(300);  // a long host name widens it instead of being cut
     statusBar()->setObjectName(QStringLiteral("StatusBar1Barra"));
     statusBar()->addWidget(StatusBar1);
 
@@ -277,6 +277,15 @@ void TFRMPrincipal::MontarJanela() {
     PopupMenu1->addAction(actVisualizar);
     PopupMenu1->addAction(mniConfiguracoes);
     PopupMenu1->addAction(actParaServico);
+    // The notification-area menu opens on the window too (right button, menu key) and "Sair do arvalis"
+    // has a key of its own (Ctrl+Q): without a tray, or from the keyboard, it stays within reach.
+    actParaServico->setShortcut(
+        QKeySequence(Qt::CTRL | Qt::Key_Q));  // not QKeySequence::Quit: empty in some themes
+    actParaServico->setShortcutContext(Qt::WindowShortcut);
+    addAction(actParaServico);
+    centro->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(centro, &QWidget::customContextMenuRequested, this,
+            [this, centro](const QPoint& p) { PopupMenu1->popup(centro->mapToGlobal(p)); });
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         SMTrayIcon1 = new QSystemTrayIcon(QIcon(Banner(32, 32)), this);
         SMTrayIcon1->setObjectName(QStringLiteral("SMTrayIcon1"));

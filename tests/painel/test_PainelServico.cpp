@@ -1,11 +1,13 @@
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlRecord>
 #include <QTableWidget>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "AplicacaoTeste.h"
@@ -208,6 +210,39 @@ TEST_F(PainelServicoTeste, ServicoDerrubadoDesconectaEVoltaSozinho) {
         EsperarAte([&] { return janela->Conectado() && status->text().startsWith("Conectado"); }, 90000));
     EXPECT_TRUE(EsperarAte([&] { return Texto(grade, 0, 1) == QString::fromUtf8("23.5°C"); }, 60000));
     EXPECT_TRUE(reconectar->isHidden());
+}
+
+// "Sair do arvalis" lives in the notification-area menu; from the keyboard (or without a tray) Ctrl+Q and
+// the window's own context menu reach it. Answering "Não" leaves everything running.
+TEST_F(PainelServicoTeste, SairDoArvalisAoAlcanceDoTeclado) {
+    TProcessoServico servico(pasta);
+    ASSERT_TRUE(servico.Iniciar());
+    ASSERT_TRUE(servico.EsperarLog("Iniciado ", 60000));
+    auto janela = NovaJanela();
+    ASSERT_TRUE(janela->Iniciar());
+    janela->show();
+    janela->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));
+    auto* sair = janela->findChild<QAction*>("actParaServico");
+    ASSERT_TRUE(sair);
+    ASSERT_TRUE(EsperarAte([&] { return sair->isEnabled(); }, 60000));
+    UntIdioma::DefinirRespostaMensagem([this](QMessageBox& caixa) {
+        mensagens << caixa.text();
+        return QMessageBox::Cancel;  // "Não"
+    });
+    QTest::keyClick(janela.get(), Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_TRUE(mensagens[0].startsWith("Tem certeza que quer sair do Arvalis?"));
+    EXPECT_TRUE(janela->Conectado());
+    EXPECT_TRUE(janela->isVisible());
+
+    auto* centro = janela->findChild<QWidget*>("pnlPrincipal");
+    auto* menu = janela->findChild<QMenu*>("PopupMenu1");
+    ASSERT_TRUE(centro && menu);
+    emit centro->customContextMenuRequested(QPoint(10, 10));
+    EXPECT_TRUE(EsperarAte([&] { return menu->isVisible(); }, 10000));
+    EXPECT_TRUE(menu->actions().contains(sair));
+    menu->close();
 }
 
 // A second ArvalisPainel in the same session ends at once without starting anything, and the running
