@@ -81,7 +81,7 @@ class TCliente {
             ambiente.insert("ARVALIS_PAINEL_GRADE_MS", QString::number(gradeMs));
         }
         m_processo.setProcessEnvironment(ambiente);
-        m_processo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_processo.setStandardErrorFile(QProcess::nullDevice());  // Qt's offscreen notes, not figures
     }
     ~TCliente() {
         m_processo.terminate();

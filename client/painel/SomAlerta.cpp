@@ -26,9 +26,7 @@ TSomAlerta::TSomAlerta(QObject* pai) : QObject(pai), m_amostras(AmostrasSom()) {
 }
 
 TSomAlerta::~TSomAlerta() {
-    if (m_saida) {
-        m_saida->stop();
-    }
+    delete m_saida;  // before the buffer it reads goes away
 }
 
 QAudioFormat TSomAlerta::FormatoSom() {
