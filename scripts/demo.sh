@@ -42,10 +42,22 @@ echo "Interface remota:      porta 35000 (arvalis-remoto)"
 echo "Ctrl-C encerra."
 echo
 
+INICIOS=$(grep -c "Iniciado " "$PASTA/LOGSERVER.txt" 2>/dev/null || true)
 "$BUILD/service/ArvalisServico" -DEBUG &
 SERVICO=$!
 PAINEL=""
-if [ -n "${DISPLAY:-}" ] && [ -x "$BUILD/client/ArvalisPainel" ]; then
+if { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; } && [ -x "$BUILD/client/ArvalisPainel" ]; then
+  # The client ends when it finds no service at start-up: wait until this run's service is up.
+  for _ in $(seq 300); do
+    [ "$(grep -c "Iniciado " "$PASTA/LOGSERVER.txt" 2>/dev/null || true)" -gt "${INICIOS:-0}" ] && break
+    kill -0 "$SERVICO" 2>/dev/null || break
+    sleep 0.2
+  done
+  # The demo service is not run by systemd: the client must not try to start or stop it.
+  if [ ! -f "$PASTA/ArvalisPainel.ini" ]; then
+    printf '[INICIALIZAR]\r\nIPSERVIDORAPPL=127.0.0.1\r\nDEBUGSERVICO=1\r\n' >"$PASTA/ArvalisPainel.ini"
+  fi
+  cp -u "$BUILD/client/PT_BR.INI" "$PASTA/PT_BR.INI" 2>/dev/null || true
   "$BUILD/client/ArvalisPainel" &
   PAINEL=$!
 fi

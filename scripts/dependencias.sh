@@ -5,12 +5,13 @@ set -euo pipefail
 
 PACOTES=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-charts-dev qt6-httpserver-dev qt6-websockets-dev
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-charts-dev qt6-multimedia-dev qt6-httpserver-dev qt6-websockets-dev
   libqt6sql6-ibase
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
   libssl-dev openssl
   libgtest-dev libgmock-dev
   python3-aiosmtpd poppler-utils fonts-dejavu-core tzdata
+  dbus-daemon python3-dbus python3-gi
 )
 
 faltando=()

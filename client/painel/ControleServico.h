@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+
+#include <QString>
+
+// The local service manager as the client needs it: the four operations on the monitoring service
+// (unit FRMServMonitor.service), always on this machine.
+class IControleServico {
+  public:
+    virtual ~IControleServico() = default;
+    virtual bool Instalado() = 0;
+    virtual bool Rodando() = 0;
+    // Request the start and wait (bounded) until it runs; true when it runs at the end.
+    virtual bool IniciarEEsperar() = 0;
+    // Request the stop and wait (bounded) until it stopped; true when it stopped at the end.
+    virtual bool PararEEsperar() = 0;
+};
+
+// systemd over D-Bus (org.freedesktop.systemd1 on the system bus, or DBUS_SYSTEM_BUS_ADDRESS).
+// Without a bus, without systemd or without the unit the service counts as not installed.
+std::unique_ptr<IControleServico> CriarControleServicoSystemd(int esperaMaximaMs = 30000);

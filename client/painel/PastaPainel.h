@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// The client's program folder, with its trailing "/": the executable's folder, unless ARVALIS_PASTA
+// names another one; when that folder cannot be written (an installed package),
+// $XDG_CONFIG_HOME/arvalis (made when missing). Settings, log and language file live there.
+namespace PastaPainel {
+
+QString Caminho();
+// The executable's own folder (a language file shipped beside the program).
+QString PastaExecutavel();
+
+}  // namespace PastaPainel

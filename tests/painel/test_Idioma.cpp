@@ -1,0 +1,159 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+#include "AplicacaoTeste.h"
+
+#include "AplicacaoTeste.h"
+#include "ArquivoIdioma.h"
+#include "Cp1252.h"
+#include "PastaTeste.h"
+#include "TextosPadrao.h"
+#include "UntIdioma.h"
+
+namespace {
+
+std::shared_ptr<const TArquivoIdioma> Idioma(const TPastaTeste& pasta, const QString& texto) {
+    pasta.Gravar(QStringLiteral("IDIOMA.INI"), Cp1252::Codificar(texto));
+    return TArquivoIdioma::Carregar(pasta.Arquivo(QStringLiteral("IDIOMA.INI")));
+}
+
+// A window shaped like the configuration dialog: the components the language rules address.
+struct TJanelaTeste {
+    QWidget janela;
+    QLabel* rotulo = new QLabel(QStringLiteral("Porta:"), &janela);
+    QPushButton* botao = new QPushButton(QStringLiteral("Testar"), &janela);
+    QPlainTextEdit* memo = new QPlainTextEdit(QStringLiteral("um\ndois"), &janela);
+    QComboBox* lista = new QComboBox(&janela);
+    QTableWidget* grade = new QTableWidget(1, 2, &janela);
+    QTabWidget* abas = new QTabWidget(&janela);
+    TJanelaTeste() {
+        janela.setObjectName(QStringLiteral("FRMConfigurar"));
+        janela.setWindowTitle(QStringLiteral("Configurar"));
+        rotulo->setObjectName(QStringLiteral("Label2"));
+        botao->setObjectName(QStringLiteral("abnTestar"));
+        memo->setObjectName(QStringLiteral("Memo1"));
+        lista->setObjectName(QStringLiteral("scbNotEmail"));
+        lista->addItems({QStringLiteral("SIM"), QStringLiteral("NÃO"), QStringLiteral("TALVEZ")});
+        grade->setObjectName(QStringLiteral("DDBEmail"));
+        grade->setHorizontalHeaderLabels({QStringLiteral("Conta"), QStringLiteral("Para")});
+        abas->setObjectName(QStringLiteral("pgcConfig"));
+        auto* pagina = new QWidget;
+        pagina->setObjectName(QStringLiteral("tbsEmail"));
+        abas->addTab(pagina, QStringLiteral("E-mail"));
+    }
+};
+
+TEST(Idioma, SemArquivoTodaMensagemEhOTextoEmbutido) {
+    Aplicacao();
+    UntIdioma::DescarregarIdioma();
+    for (const auto* t = TextosPadrao::Inicio(); t != TextosPadrao::Fim(); ++t) {
+        EXPECT_EQ(TextosPadrao::Texto(t->chave), QString::fromUtf8(t->texto)) << t->chave;
+    }
+    TPastaTeste pasta;
+    EXPECT_FALSE(UntIdioma::CarregarIdioma(pasta.Arquivo(QStringLiteral("PT_BR.INI"))));
+    EXPECT_EQ(TextosPadrao::Texto("cstOk"), "OK");
+}
+
+TEST(Idioma, PtBrTrazAs76ChavesComOsTextosEmbutidos) {
+    ASSERT_EQ(TextosPadrao::Quantidade(), 76);
+    const auto idioma = TArquivoIdioma::Carregar(QStringLiteral(ARVALIS_PT_BR));
+    ASSERT_TRUE(idioma);
+    for (const auto* t = TextosPadrao::Inicio(); t != TextosPadrao::Fim(); ++t) {
+        ASSERT_TRUE(idioma->Valor(QStringLiteral("Misc"), QLatin1String(t->chave))) << t->chave;
+        QString esperado = QString::fromUtf8(t->texto).trimmed();  // settings values are kept trimmed
+        EXPECT_EQ(UntIdioma::LerMensagemIdioma(QString(), QLatin1String(t->chave), idioma.get()), esperado)
+            << t->chave;
+    }
+    for (const char* secao : {"FRMPrincipal", "FRMConfigurar", "FRFRelTerm", "FRMMensAlerta", "FRMTerm",
+                              "FRMMens", "FRMMens2", "FRMMens3"}) {
+        QFile f(QStringLiteral(ARVALIS_PT_BR));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll().contains(QByteArray("[") + secao + "]")) << secao;
+    }
+}
+
+TEST(Idioma, LerMensagemIdiomaQuebraLinhas) {
+    TPastaTeste pasta;
+    const auto idioma = Idioma(pasta,
+                               "[Misc]\r\nlinhas=Linha 1*|*Linha 2\r\nvazia=\r\ninicio=*|*depois\r\n"
+                               "tres=a*|**|*c\r\nquebrada sem igual\r\n=sem chave\r\nacento=Não\r\n");
+    ASSERT_TRUE(idioma);
+    struct Caso {
+        const char* chave;
+        QString esperado;
+    };
+    const Caso casos[] = {
+        {"linhas", QStringLiteral("Linha 1\r\nLinha 2")},
+        {"vazia", QString()},
+        {"inicio", QStringLiteral("depois")},  // while the joined text is empty a piece takes its place
+        {"tres", QStringLiteral("a\r\n\r\nc")},
+        {"ausente", QString()},  // a file in use that lacks the key gives the empty text
+        {"acento", QString::fromUtf8("Não")},
+    };
+    for (const Caso& c : casos) {
+        EXPECT_EQ(
+            UntIdioma::LerMensagemIdioma(QStringLiteral("embutido"), QLatin1String(c.chave), idioma.get()),
+            c.esperado)
+            << c.chave;
+    }
+    EXPECT_EQ(UntIdioma::LerMensagemIdioma(QStringLiteral("embutido"), QStringLiteral("linhas"), nullptr),
+              "embutido");
+}
+
+TEST(Idioma, AplicarIdiomaSegueAsRegrasDeVazioEAusente) {
+    Aplicacao();
+    TPastaTeste pasta;
+    const auto idioma = Idioma(pasta,
+                               "[FRMConfigurar]\r\n"
+                               "FRMConfigurar.Caption=Settings\r\n"
+                               "FRMConfigurar.Label2.Caption=\r\n"
+                               "FRMConfigurar.abnTestar.Caption=Test\r\n"
+                               "FRMConfigurar.abnTestar.Hint=Sends a test\r\n"
+                               "FRMConfigurar.Memo1.lines[0]=\r\n"
+                               "FRMConfigurar.scbNotEmail.items[0]=YES\r\n"
+                               "FRMConfigurar.scbNotEmail.items[3]=FOURTH\r\n"
+                               "FRMConfigurar.DDBEmail.items[1]=To\r\n"
+                               "FRMConfigurar.pgcConfig.items[0]=Mail\r\n"
+                               "FRMConfigurar.Inexistente.Caption=nada\r\n"
+                               "[Outra]\r\nFRMConfigurar.abnTestar.Caption=errado\r\n");
+    ASSERT_TRUE(idioma);
+    TJanelaTeste j;
+    UntIdioma::AplicarIdioma({&j.janela}, *idioma);
+    EXPECT_EQ(j.janela.windowTitle(), "Settings");
+    EXPECT_EQ(j.rotulo->text(), "Porta:");  // empty value: unchanged
+    EXPECT_EQ(j.botao->text(), "Test");
+    EXPECT_EQ(j.botao->toolTip(), "Sends a test");
+    EXPECT_EQ(j.memo->toPlainText(), "\ndois");  // empty line value: applies
+    EXPECT_EQ(j.lista->count(), 3);              // a file cannot add items
+    EXPECT_EQ(j.lista->itemText(0), "YES");
+    EXPECT_EQ(j.lista->itemText(2), "TALVEZ");
+    EXPECT_EQ(j.grade->horizontalHeaderItem(0)->text(), "Conta");
+    EXPECT_EQ(j.grade->horizontalHeaderItem(1)->text(), "To");
+    EXPECT_EQ(j.abas->tabText(0), "Mail");
+}
+
+TEST(Idioma, ExibirMensagemTrocaAsLegendasNaOrdemDosBotoes) {
+    Aplicacao();
+    QStringList legendas;
+    QMessageBox::Icon icone{};
+    UntIdioma::DefinirRespostaMensagem([&](QMessageBox& caixa) {
+        legendas = {caixa.button(QMessageBox::Ok)->text(), caixa.button(QMessageBox::Cancel)->text()};
+        icone = caixa.icon();
+        return QMessageBox::Cancel;
+    });
+    const auto r = UntIdioma::ExibirMensagem(
+        QStringLiteral("Sair?"), QStringLiteral("Titulo"), UntIdioma::TipoMensagem::Confirmacao,
+        {QStringLiteral("Sim"), QString::fromUtf8("Não")}, QMessageBox::Ok | QMessageBox::Cancel);
+    UntIdioma::DefinirRespostaMensagem({});
+    EXPECT_EQ(r, QMessageBox::Cancel);
+    EXPECT_EQ(legendas, QStringList({QStringLiteral("Sim"), QString::fromUtf8("Não")}));
+    EXPECT_EQ(icone, QMessageBox::Question);
+}
+
+}  // namespace
