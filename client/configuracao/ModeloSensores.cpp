@@ -16,6 +16,14 @@ Valor Numero(const QVariant& v) {
     return LerNumero(v.toString());
 }
 
+// Fixed-width columns come padded with blanks.
+QString TextoSemBrancosFinais(QString s) {
+    while (!s.isEmpty() && s.back() == QLatin1Char(' ')) {
+        s.chop(1);
+    }
+    return s;
+}
+
 }  // namespace
 
 TModeloSensores::TModeloSensores(QObject* pai) : QAbstractTableModel(pai) {}
@@ -29,7 +37,7 @@ void TModeloSensores::Carregar(const TTabelaRemota& lista) {
         }
         TLinhaSensor l;
         l.Sensor = v.at(0).toInt();
-        l.NomeSensor = v.at(1).toString();
+        l.NomeSensor = TextoSemBrancosFinais(v.at(1).toString());
         l.TemperaturaMinima = Numero(v.at(2));
         l.TemperaturaMaxima = Numero(v.at(3));
         l.UmidadeMinima = Numero(v.at(4));
