@@ -141,7 +141,7 @@ void TFRMConfigurar::MontarJanela() {
         StaticText1->setText(Texto("cstAtualizarHorario"));
     });
     m_relogio->start();
-    resize(760, 520);
+    resize(840, 540);
 }
 
 namespace {
@@ -155,6 +155,8 @@ QWidget* NovoControle(const ValoresConfigurar::TControle& c, QWidget* pai) {
         case Tipo::Lista: {
             auto* b = new QComboBox(pai);
             b->addItems(ValoresConfigurar::Itens(c));
+            b->setMinimumWidth(140);
+            b->setMaximumWidth(220);
             w = b;
             break;
         }
@@ -163,6 +165,7 @@ QWidget* NovoControle(const ValoresConfigurar::TControle& c, QWidget* pai) {
             s->setRange(c.minimo, c.maximo);
             s->setWrapping(c.circular);
             s->setMinimumWidth(90);
+            s->setMaximumWidth(120);
             w = s;
             break;
         }
@@ -378,6 +381,7 @@ QWidget* TFRMConfigurar::PaginaSms() {
     Linha(f, "Reenviar SMS (minutos):", reenviar);
     scbProvedorSms = new QComboBox(opcoes);
     scbProvedorSms->setObjectName(QStringLiteral("scbProvedorSms"));
+    scbProvedorSms->setMaximumWidth(260);
     Linha(f, "Provedor de SMS:", scbProvedorSms);
     Linha(f, "Usuário SMS:", Criar<QLineEdit>(m, "SMSUSUARIO", opcoes));
     auto* senha = Criar<QLineEdit>(m, "SMSSENHA", opcoes);
