@@ -552,7 +552,7 @@ QWidget* TFRMConfigurar::PaginaOpcoes() {
     senha->setEchoMode(QLineEdit::Password);
     fw->addRow(lblwwwSenha, senha);
     pgcOpcoes->addTab(www, QStringLiteral("Servidor www"));
-    connect(porta, &QSpinBox::editingFinished, this, [this] { ChecarPortaWww(); });
+    porta->installEventFilter(this);
 
     auto* banco = new QWidget;
     banco->setObjectName(QStringLiteral("tabBancoDados"));

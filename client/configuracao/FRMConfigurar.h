@@ -47,6 +47,8 @@ class TFRMConfigurar : public QDialog {
 
   protected:
     void reject() override;  // Esc and the close button act as "Cancelar"
+    // Checks the web port as typed when its box loses the focus (before the box corrects it).
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
   private:
     void MontarJanela();
@@ -79,7 +81,7 @@ class TFRMConfigurar : public QDialog {
     bool Executar(const QList<PlanoGravacao::TPasso>& passos);
     void Recarregar(bool pboAtivarLeitura);
     void Erro(const char* chave);
-    void ChecarPortaWww();
+    bool ChecarPortaWww();
 
     // Tests, searches, clock.
     void TestarEmail();

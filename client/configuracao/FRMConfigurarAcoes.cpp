@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 #include "ConexaoServico.h"
@@ -174,11 +175,20 @@ void TFRMConfigurar::Recarregar(bool pboAtivarLeitura) {
     m_sensores->ControlarValidacaoTelaSensor(validava);
 }
 
-void TFRMConfigurar::ChecarPortaWww() {
+bool TFRMConfigurar::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::FocusOut && objeto == m_porChave.value(QStringLiteral("PORTASERVWWW"))) {
+        bool valida = true;
+        Proteger([&] { valida = ChecarPortaWww(); });
+        return !valida;  // an invalid text stays as typed, with the focus
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
+bool TFRMConfigurar::ChecarPortaWww() {
     auto* porta = qobject_cast<QSpinBox*>(m_porChave.value(QStringLiteral("PORTASERVWWW")));
     const auto r = ValoresConfigurar::ChecarPortaWww(porta->text());
     if (r == ValoresConfigurar::PortaWww::Valida) {
-        return;
+        return true;
     }
     const QString padrao =
         r == ValoresConfigurar::PortaWww::NaoNumero
@@ -186,7 +196,8 @@ void TFRMConfigurar::ChecarPortaWww() {
             : QString::fromUtf8("O Valor da Porta do Servidor WWW de estar entre 80 e 9999.");
     UntIdioma::ExibirMensagem(UntIdioma::LerMensagemIdioma(padrao, QStringLiteral("cstPortaWEBSERVER")),
                               m_ctx.titulo, TipoMensagem::Aviso, {Texto("cstOk")}, QMessageBox::Ok);
-    porta->setFocus();
+    QTimer::singleShot(0, porta, [porta] { porta->setFocus(); });
+    return false;
 }
 
 // ---- recipient tests --------------------------------------------------------------------------------

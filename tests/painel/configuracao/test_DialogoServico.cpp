@@ -299,6 +299,22 @@ TEST_F(DialogoServicoTeste, ServicoQueSomeDuranteOSalvarDeixaODialogoAberto) {
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(Filho<QSpinBox>(d, "sedTempo")->value(), 13);  // not reloaded: nothing shown as saved
         EXPECT_TRUE(Filho<QPushButton>(d, "abnOk")->isEnabled());
+
+        // A test that cannot be sent: the waiting window stays and says so; closing it gives the dialog back.
+        Filho<QLineEdit>(d, "sedSmtpServer")->setText("127.0.0.1");
+        Filho<QLineEdit>(d, "sedPortaSmtp")->setText("25");
+        Filho<QLineEdit>(d, "sedEmailDePad")->setText("alarme@exemplo.com");
+        ASSERT_EQ(d.Emails().Nova(), nullptr);
+        ASSERT_EQ(d.Emails().Salvar({"Plantao", "plantao@exemplo.com"}), nullptr);
+        Filho<QPushButton>(d, "abnTestarEmail")->click();
+        auto* espera = d.findChild<QDialog*>("FRMMens2");
+        ASSERT_TRUE(espera && espera->isVisible());
+        EXPECT_EQ(espera->findChild<QLabel*>("Label1")->text(), "Falha no envio do e-mail de teste.");
+        EXPECT_FALSE(Filho<QTabWidget>(d, "PageControl1")->isEnabled());
+        EXPECT_FALSE(Filho<QPushButton>(d, "abnOk")->isEnabled());
+        espera->reject();
+        EXPECT_TRUE(Filho<QTabWidget>(d, "PageControl1")->isEnabled());
+        EXPECT_TRUE(Filho<QPushButton>(d, "abnOk")->isEnabled());
     });
     EXPECT_TRUE(pasta.LerBytes("LOGCLIENT.txt").contains("[Exception]: "));
 }

@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -141,6 +142,29 @@ TEST_F(DialogoTela, CarregaOsValoresEAsRegrasDeHabilitacao) {
     EXPECT_EQ(tempo->value(), 1);  // wraps
 }
 
+TEST_F(DialogoTela, PortaWebConferidaAoSairDoCampo) {
+    TFRMConfigurar d(Contexto());
+    d.show();
+    mensagens.clear();
+    auto* porta = d.findChild<QSpinBox*>("sedwwwPorta");
+    struct Caso {
+        const char* texto;
+        const char* mensagem;  // nullptr: accepted
+    } casos[] = {{"79", "O Valor da Porta do Servidor WWW de estar entre 80 e 9999."},
+                 {"", "Digite um Valor Número para Porta do Servidor WWW."},
+                 {"80", nullptr},
+                 {"9999", nullptr}};
+    for (const Caso& c : casos) {
+        mensagens.clear();
+        porta->findChild<QLineEdit*>()->setText(QString::fromLatin1(c.texto));
+        QFocusEvent saida(QEvent::FocusOut);
+        QApplication::sendEvent(porta, &saida);
+        EXPECT_EQ(mensagens, c.mensagem ? QStringList{QString::fromUtf8(c.mensagem)} : QStringList())
+            << c.texto;
+    }
+    EXPECT_EQ(porta->value(), 9999);
+}
+
 TEST_F(DialogoTela, RotulosEBotoesCabemEmCadaPagina) {
     TFRMConfigurar d(Contexto());
     d.show();
@@ -148,10 +172,11 @@ TEST_F(DialogoTela, RotulosEBotoesCabemEmCadaPagina) {
     int n = 0;
     const auto verificar = [&](const QString& nome) {
         QApplication::processEvents();
+        ++n;
         if (!destino.isEmpty()) {
             QDir().mkpath(destino);
             d.grab().save(
-                QStringLiteral("%1/%2-%3.png").arg(destino).arg(++n, 2, 10, QLatin1Char('0')).arg(nome));
+                QStringLiteral("%1/%2-%3.png").arg(destino).arg(n, 2, 10, QLatin1Char('0')).arg(nome));
         }
         for (QWidget* w : d.findChildren<QWidget*>()) {
             if (!w->isVisible()) {
