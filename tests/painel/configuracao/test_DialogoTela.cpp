@@ -7,11 +7,16 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTime>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "../AplicacaoTeste.h"
 #include "FRMConfigurar.h"
 #include "ModeloSensores.h"
+#include "PastaTeste.h"
+#include "RegrasEdicao.h"
 #include "TabelaRemota.h"
 #include "UntIdioma.h"
 
@@ -140,6 +145,33 @@ TEST_F(DialogoTela, CarregaOsValoresEAsRegrasDeHabilitacao) {
     tempo->setValue(60);
     tempo->stepBy(1);
     EXPECT_EQ(tempo->value(), 1);  // wraps
+}
+
+TEST_F(DialogoTela, EnderecoNaGradeERelogioDoBotao) {
+    TFRMConfigurar d(Contexto());
+    d.show();
+    auto* grade = d.findChild<QTableView*>("DDBNomeSensores");
+    auto& m = d.Sensores();
+    const QModelIndex ip = m.index(1, TModeloSensores::kIP);
+    QAbstractItemDelegate* delegado = grade->itemDelegateForIndex(ip);
+    std::unique_ptr<QWidget> editor(delegado->createEditor(grade->viewport(), QStyleOptionViewItem(), ip));
+    auto* caixa = qobject_cast<QLineEdit*>(editor.get());
+    ASSERT_TRUE(caixa);
+    EXPECT_FALSE(caixa->inputMask().isEmpty());
+    delegado->setEditorData(caixa, ip);
+    caixa->setText("10.1.20.3");
+    delegado->setModelData(caixa, &m, ip);
+    EXPECT_EQ(RegrasEdicao::IpSemBrancos(m.Linhas().at(1).IP), "10.1.20.3");
+    caixa->setText("abc");  // the mask takes no letters: an empty address, refused
+    delegado->setModelData(caixa, &m, ip);
+    EXPECT_EQ(RegrasEdicao::IpSemBrancos(m.Linhas().at(1).IP), "10.1.20.3");
+    EXPECT_EQ(mensagens.last(), QString::fromUtf8("Ip não preenchido."));
+
+    auto* relogio = d.findChild<QToolButton*>("sbtAtualizarHorario");
+    const QString antes = relogio->text();
+    EXPECT_TRUE(EsperarAte([&] { return relogio->text() != antes; }, 5000));
+    const int atraso = std::abs(QTime::fromString(relogio->text(), "hh:mm:ss").secsTo(QTime::currentTime()));
+    EXPECT_TRUE(atraso <= 1 || atraso >= 86399) << atraso;  // the caption is the clock's (midnight wraps)
 }
 
 TEST_F(DialogoTela, PortaWebConferidaAoSairDoCampo) {
