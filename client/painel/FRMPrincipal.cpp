@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "ErroRemoto.h"
+#include "FRMConfigurar.h"
 #include "FRMMensAlerta.h"
 #include "FRMPopups.h"
 #include "MemoriaProcesso.h"
@@ -1003,33 +1004,56 @@ void TFRMPrincipal::Desconectar() {
 }
 
 void TFRMPrincipal::Configurar() {
-    // The configuration dialog is not part of this window yet: the surrounding sequence keeps the
-    // service's reading and the pop-up state as they must be around it.
     bool algumSensor = false;
     for (int r = 0; r < asgTemperatura->rowCount(); ++r) {
         const auto* item = asgTemperatura->item(r, 1);
         algumSensor = algumSensor || (item && item->text() != kSemSensor);
     }
-    Q_UNUSED(algumSensor);
     STLerSensores->stop();
     CancelarPreenchimento();
     tboDialog = true;
     AtualizarAcoes();
+    const auto depois = [this] {
+        ResetarCelulas();
+        STLerSensores->start();
+        tboDialog = false;
+        AtualizarAcoes();
+        if (m_conexao.Conectado()) {
+            m_conexao.Chamar([](TServerMethodsClient& p) { return p.SetCtrlLeitura(QStringLiteral("1")); });
+        }
+    };
     try {
         m_conexao.Chamar([](TServerMethodsClient& p) { return p.SetCtrlLeitura(QStringLiteral("0")); });
         ResetarCelulas();
         m_estadoAlerta.controle = 1;
         m_estadoAlerta.inicioMs = 0;
-        ResetarCelulas();
-        m_conexao.Chamar([](TServerMethodsClient& p) { return p.SetCtrlLeitura(QStringLiteral("1")); });
+        TFRMConfigurar dialogo(ContextoConfigurar(), this);
+        dialogo.SetarPorta(algumSensor ? QStringLiteral("COM1") : QStringLiteral("XXXX"));
+        dialogo.exec();
     } catch (...) {
         tboDialog = false;
         AtualizarAcoes();
         throw;
     }
-    STLerSensores->start();
-    tboDialog = false;
-    AtualizarAcoes();
+    depois();
+}
+
+TContextoConfigurar TFRMPrincipal::ContextoConfigurar() {
+    TContextoConfigurar c;
+    c.cache = [this](const QString& chave) { return Cache(chave); };
+    c.sensores = [this]() -> const TTabelaRemota& { return m_sensores; };
+    c.emails = [this]() -> const TTabelaRemota& { return m_emails; };
+    c.sms = [this]() -> const TTabelaRemota& { return m_sms; };
+    c.provedores = [this]() -> const TTabelaRemota& { return m_provedores; };
+    c.saldoSms = [this] { return slaSaldoSmsStatus->text(); };
+    c.atualizarSaldoSms = [this] { AtualizarSaldoSms(); };
+    c.lerConfiguracao = [this](bool ativar) { LerConfiguracao(ativar); };
+    c.ganchoExcecao = [this](const QString& m) { GanchoExcecao(m); };
+    c.conexao = &m_conexao;
+    c.titulo = tstTituloAplic;
+    c.pastaCliente = tstAplicationPath;
+    c.separadorDecimal = m_local.separadorDecimal;
+    return c;
 }
 
 void TFRMPrincipal::Relatorio() {

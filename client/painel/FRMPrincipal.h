@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "ConexaoServico.h"
+#include "ContextoConfigurar.h"
 #include "ControleServico.h"
 #include "FRMMensAlerta.h"
 #include "LinhaGrade.h"
@@ -114,6 +115,7 @@ class TFRMPrincipal : public QMainWindow {
     void ParaServico();
     void Desconectar();
     void Configurar();
+    TContextoConfigurar ContextoConfigurar();
     void Relatorio();
     bool Confirmar(const QString& texto);
     void AtualizarAcoes();

@@ -60,8 +60,8 @@ TEST(Idioma, SemArquivoTodaMensagemEhOTextoEmbutido) {
     EXPECT_EQ(TextosPadrao::Texto("cstOk"), "OK");
 }
 
-TEST(Idioma, PtBrTrazAs76ChavesComOsTextosEmbutidos) {
-    ASSERT_EQ(TextosPadrao::Quantidade(), 76);
+TEST(Idioma, PtBrTrazAs78ChavesComOsTextosEmbutidos) {
+    ASSERT_EQ(TextosPadrao::Quantidade(), 78);
     const auto idioma = TArquivoIdioma::Carregar(QStringLiteral(ARVALIS_PT_BR));
     ASSERT_TRUE(idioma);
     for (const auto* t = TextosPadrao::Inicio(); t != TextosPadrao::Fim(); ++t) {

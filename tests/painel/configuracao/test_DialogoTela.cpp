@@ -1,0 +1,255 @@
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTime>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "../AplicacaoTeste.h"
+#include "FRMConfigurar.h"
+#include "ModeloSensores.h"
+#include "PastaTeste.h"
+#include "RegrasEdicao.h"
+#include "TabelaRemota.h"
+#include "UntIdioma.h"
+
+namespace {
+
+// The dialog with no service behind it: the cache and lists of a main window that has just loaded.
+class DialogoTela : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Aplicacao();
+        UntIdioma::DefinirRespostaMensagem([this](QMessageBox& caixa) {
+            mensagens << caixa.text();
+            return QMessageBox::Ok;
+        });
+        sensores = TTabelaRemota({{"SENSOR", TipoColuna::Inteiro},
+                                  {"NOMESENSOR", TipoColuna::Texto, 20},
+                                  {"TEMPERATURAMINIMA", TipoColuna::Real},
+                                  {"TEMPERATURAMAXIMA", TipoColuna::Real},
+                                  {"UMIDADEMINIMA", TipoColuna::Real},
+                                  {"UMIDADEMAXIMA", TipoColuna::Real},
+                                  {"IP", TipoColuna::Texto},
+                                  {"PORTA", TipoColuna::Inteiro},
+                                  {"TESTAR", TipoColuna::Texto},
+                                  {"RESULTADO", TipoColuna::Texto},
+                                  {"STATUS", TipoColuna::Texto}});
+        sensores.AdicionarLinha(
+            {1, "Camara fria 1", 2.0, 8.0, 20.0, 80.0, "192.168.1.100", 8204, "", "", "S"});
+        sensores.AdicionarLinha(
+            {2, "Sala de vacinas", 2.0, 8.0, 30.0, 70.0, "192.168.1.101", 8204, "", "", "N"});
+        emails = TTabelaRemota({{"NomeConta", TipoColuna::Texto, 30}, {"dsPara", TipoColuna::Texto, 50}});
+        emails.AdicionarLinha({"Plantao", "plantao@exemplo.com"});
+        sms = TTabelaRemota({{"NomeConta", TipoColuna::Texto, 30},
+                             {"Telefone1", TipoColuna::Texto, 40},
+                             {"nrDDD", TipoColuna::Inteiro}});
+        provedores = TTabelaRemota({{"CdProvedor", TipoColuna::Inteiro},
+                                    {"NmProvedor", TipoColuna::Texto},
+                                    {"dsUrlProvedor", TipoColuna::Texto}});
+        provedores.AdicionarLinha({1, "Provedor A", "https://a.exemplo"});
+        provedores.AdicionarLinha({2, "Provedor B", "https://b.exemplo"});
+        cache = {{"NOTIFICAREMAIL", "SIM"},     {"NOTIFICARSMS", "SIM"},
+                 {"SMSCODPROVEDOR", "2"},       {"AUTSERVIDORWWW", "SIM"},
+                 {"PORTASERVWWW", "8080"},      {"TEMPO", ""},
+                 {"LOGTEMPTXT", "SIM"},         {"SALVAREM", "/var/lib/arvalis/Temperatura/Temperatura.txt"},
+                 {"SMSLIMITECREDITO1", "1.500"}};
+    }
+    void TearDown() override { UntIdioma::DefinirRespostaMensagem({}); }
+
+    TContextoConfigurar Contexto() {
+        TContextoConfigurar c;
+        c.cache = [this](const QString& k) { return cache.value(k); };
+        c.sensores = [this]() -> const TTabelaRemota& { return sensores; };
+        c.emails = [this]() -> const TTabelaRemota& { return emails; };
+        c.sms = [this]() -> const TTabelaRemota& { return sms; };
+        c.provedores = [this]() -> const TTabelaRemota& { return provedores; };
+        c.saldoSms = [] { return QStringLiteral("R$ 1.234,00"); };
+        c.titulo = QStringLiteral("Norvex - Arvalis v4.35.0.23");
+        c.pastaCliente = QStringLiteral("/tmp/");
+        return c;
+    }
+
+    TTabelaRemota sensores, emails, sms, provedores;
+    QHash<QString, QString> cache;
+    QStringList mensagens;
+};
+
+TEST_F(DialogoTela, CarregaOsValoresEAsRegrasDeHabilitacao) {
+    TFRMConfigurar d(Contexto());
+    EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Norvex - Arvalis v4.35.0.23 - Configurações"));
+    const auto combo = [&](const char* n) { return d.findChild<QComboBox*>(n)->currentText(); };
+    EXPECT_EQ(combo("sedHoraMin"), "24 H");
+    EXPECT_EQ(combo("scbPopup"), "SIM");
+    EXPECT_EQ(combo("scbAutModoSSL"), "Desligado");
+    EXPECT_EQ(combo("scbDiscador"), "");
+    EXPECT_EQ(combo("scbProvedorSms"), "Provedor B");
+    EXPECT_EQ(d.findChild<QSpinBox*>("sedTempo")->value(), 2);
+    EXPECT_EQ(d.findChild<QSpinBox*>("sedLimite1")->value(), 1500);
+    EXPECT_EQ(d.findChild<QSpinBox*>("sedQtdeTermo")->maximum(), 30);
+    EXPECT_EQ(d.findChild<QSpinBox*>("sedQtdeTermo")->value(), 2);
+    EXPECT_EQ(d.Sensores().Linhas().at(1).StatusBoolean, false);
+    // Without a service the message lists cannot be read: both messages, both boxes empty.
+    EXPECT_EQ(mensagens.size(), 2);
+    auto* sub = d.findChild<QTabWidget*>("pgcSms");
+    EXPECT_FALSE(sub->isTabVisible(sub->indexOf(d.findChild<QWidget*>("tabSaldoBaixo"))));
+    auto* email = d.findChild<QTabWidget*>("pgcEmail");
+    EXPECT_TRUE(email->isTabVisible(email->indexOf(d.findChild<QWidget*>("tabEmailOrigem"))));
+
+    // "NÃO" hides the e-mail sub-pages; the authentication list empties its boxes even on the same item.
+    auto* notificar = d.findChild<QComboBox*>("scbNotEmail");
+    notificar->setCurrentIndex(1);
+    emit notificar->activated(1);
+    EXPECT_FALSE(email->isTabVisible(email->indexOf(d.findChild<QWidget*>("tabEmailOrigem"))));
+    EXPECT_FALSE(email->isTabVisible(email->indexOf(d.findChild<QWidget*>("tabEmailDestino"))));
+    auto* aut = d.findChild<QComboBox*>("scbAutEmail");
+    aut->setCurrentIndex(0);
+    emit aut->activated(0);
+    d.findChild<QLineEdit*>("sedUsuario")->setText("usuario");
+    emit aut->activated(0);
+    EXPECT_EQ(d.findChild<QLineEdit*>("sedUsuario")->text(), "");
+    EXPECT_EQ(d.findChild<QLineEdit*>("sedSenha")->echoMode(), QLineEdit::Password);
+
+    // The SMS message box drops digits and accented letters, also when pasted.
+    auto* sms = d.findChild<QPlainTextEdit*>("SemMensSms");
+    sms->setPlainText(QString::fromUtf8("Camara 3 está fria"));
+    EXPECT_EQ(sms->toPlainText(), "Camara  est fria");
+
+    // Balance limits: limit 2 cannot come within 10 of limit 1.
+    auto* limite1 = d.findChild<QSpinBox*>("sedLimite1");
+    auto* limite2 = d.findChild<QSpinBox*>("sedLimite2");
+    limite1->setValue(25);
+    limite2->setValue(15);
+    limite2->stepBy(1);
+    EXPECT_EQ(limite2->value(), 15);
+    limite1->stepBy(-1);
+    EXPECT_EQ(limite1->value(), 25);
+    limite2->stepBy(-1);
+    EXPECT_EQ(limite2->value(), 14);
+    limite1->stepBy(-1);
+    EXPECT_EQ(limite1->value(), 24);
+    EXPECT_EQ(limite1->text(), "24");
+    // The SMS resend minutes do not step below 2.
+    auto* reenviar = d.findChild<QSpinBox*>("sedReenviarSms");
+    reenviar->setValue(2);
+    reenviar->stepBy(-1);
+    EXPECT_EQ(reenviar->value(), 2);
+    auto* tempo = d.findChild<QSpinBox*>("sedTempo");
+    tempo->setValue(60);
+    tempo->stepBy(1);
+    EXPECT_EQ(tempo->value(), 1);  // wraps
+}
+
+TEST_F(DialogoTela, EnderecoNaGradeERelogioDoBotao) {
+    TFRMConfigurar d(Contexto());
+    d.show();
+    auto* grade = d.findChild<QTableView*>("DDBNomeSensores");
+    auto& m = d.Sensores();
+    const QModelIndex ip = m.index(1, TModeloSensores::kIP);
+    QAbstractItemDelegate* delegado = grade->itemDelegateForIndex(ip);
+    std::unique_ptr<QWidget> editor(delegado->createEditor(grade->viewport(), QStyleOptionViewItem(), ip));
+    auto* caixa = qobject_cast<QLineEdit*>(editor.get());
+    ASSERT_TRUE(caixa);
+    EXPECT_FALSE(caixa->inputMask().isEmpty());
+    delegado->setEditorData(caixa, ip);
+    caixa->setText("10.1.20.3");
+    delegado->setModelData(caixa, &m, ip);
+    EXPECT_EQ(RegrasEdicao::IpSemBrancos(m.Linhas().at(1).IP), "10.1.20.3");
+    caixa->setText("abc");  // the mask takes no letters: an empty address, refused
+    delegado->setModelData(caixa, &m, ip);
+    EXPECT_EQ(RegrasEdicao::IpSemBrancos(m.Linhas().at(1).IP), "10.1.20.3");
+    EXPECT_EQ(mensagens.last(), QString::fromUtf8("Ip não preenchido."));
+
+    auto* relogio = d.findChild<QToolButton*>("sbtAtualizarHorario");
+    const QString antes = relogio->text();
+    EXPECT_TRUE(EsperarAte([&] { return relogio->text() != antes; }, 5000));
+    const int atraso = std::abs(QTime::fromString(relogio->text(), "hh:mm:ss").secsTo(QTime::currentTime()));
+    EXPECT_TRUE(atraso <= 1 || atraso >= 86399) << atraso;  // the caption is the clock's (midnight wraps)
+}
+
+TEST_F(DialogoTela, PortaWebConferidaAoSairDoCampo) {
+    TFRMConfigurar d(Contexto());
+    d.show();
+    mensagens.clear();
+    auto* porta = d.findChild<QSpinBox*>("sedwwwPorta");
+    struct Caso {
+        const char* texto;
+        const char* mensagem;  // nullptr: accepted
+    } casos[] = {{"79", "O Valor da Porta do Servidor WWW de estar entre 80 e 9999."},
+                 {"", "Digite um Valor Número para Porta do Servidor WWW."},
+                 {"80", nullptr},
+                 {"9999", nullptr}};
+    for (const Caso& c : casos) {
+        mensagens.clear();
+        porta->findChild<QLineEdit*>()->setText(QString::fromLatin1(c.texto));
+        QFocusEvent saida(QEvent::FocusOut);
+        QApplication::sendEvent(porta, &saida);
+        EXPECT_EQ(mensagens, c.mensagem ? QStringList{QString::fromUtf8(c.mensagem)} : QStringList())
+            << c.texto;
+    }
+    EXPECT_EQ(porta->value(), 9999);
+}
+
+TEST_F(DialogoTela, RotulosEBotoesCabemEmCadaPagina) {
+    TFRMConfigurar d(Contexto());
+    d.show();
+    const QString destino = qEnvironmentVariable("ARVALIS_CAPTURAS");
+    int n = 0;
+    const auto verificar = [&](const QString& nome) {
+        QApplication::processEvents();
+        ++n;
+        if (!destino.isEmpty()) {
+            QDir().mkpath(destino);
+            d.grab().save(
+                QStringLiteral("%1/%2-%3.png").arg(destino).arg(n, 2, 10, QLatin1Char('0')).arg(nome));
+        }
+        for (QWidget* w : d.findChildren<QWidget*>()) {
+            if (!w->isVisible()) {
+                continue;
+            }
+            // A label needs its own minimum; a button the width of its caption.
+            int precisa = 0;
+            if (auto* l = qobject_cast<QLabel*>(w)) {
+                precisa = l->minimumSizeHint().width();
+            } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+                precisa = b->fontMetrics().horizontalAdvance(b->text()) + 8;
+            } else {
+                continue;
+            }
+            EXPECT_GE(w->width(), precisa) << nome.toStdString() << ": " << w->objectName().toStdString();
+            const QRect dentro = QRect(w->mapTo(&d, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(d.rect().contains(dentro))
+                << nome.toStdString() << ": " << w->objectName().toStdString();
+        }
+    };
+    auto* paginas = d.findChild<QTabWidget*>("PageControl1");
+    for (int p = 0; p < paginas->count(); ++p) {
+        paginas->setCurrentIndex(p);
+        auto* sub = qobject_cast<QTabWidget*>(paginas->widget(p));
+        if (!sub) {
+            verificar(paginas->tabText(p));
+            continue;
+        }
+        for (int s = 0; s < sub->count(); ++s) {
+            sub->setCurrentIndex(s);
+            auto* subsub = qobject_cast<QTabWidget*>(sub->widget(s));
+            for (int t = 0; t < (subsub ? subsub->count() : 1); ++t) {
+                if (subsub) {
+                    subsub->setCurrentIndex(t);
+                }
+                verificar(paginas->tabText(p) + "-" + sub->tabText(s) +
+                          (subsub ? "-" + subsub->tabText(t) : ""));
+            }
+        }
+    }
+    EXPECT_GE(n, 15);
+}
+
+}  // namespace

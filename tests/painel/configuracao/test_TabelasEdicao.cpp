@@ -1,0 +1,144 @@
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "../AplicacaoTeste.h"
+#include "ListaDestinatarios.h"
+#include "ModeloSensores.h"
+#include "PaginaDestinatarios.h"
+#include "RegrasEdicao.h"
+
+namespace {
+
+TLinhaSensor Sensor(int n, const QString& ip, bool monitorar = true) {
+    TLinhaSensor l;
+    l.Sensor = n;
+    l.NomeSensor = QStringLiteral("Camara %1").arg(n);
+    l.TemperaturaMinima = 2;
+    l.TemperaturaMaxima = 8;
+    l.UmidadeMinima = 20;
+    l.UmidadeMaxima = 80;
+    l.IP = ip;
+    l.Status = monitorar ? "S" : "N";
+    l.StatusBoolean = monitorar;
+    return l;
+}
+
+TEST(ModeloSensores, AumentarEDiminuirAQuantidade) {
+    TModeloSensores m;
+    m.DefinirLinhas({Sensor(1, "10.0.0.1"), Sensor(2, "10.0.0.2", false)});
+    m.Redimensionar(4);
+    ASSERT_EQ(m.rowCount(), 4);
+    const auto& l = m.Linhas();
+    EXPECT_EQ(l[0].NomeSensor, "Camara 1");
+    EXPECT_EQ(l[1].IP, "10.0.0.2");
+    EXPECT_FALSE(l[1].StatusBoolean);
+    EXPECT_EQ(*l[1].TemperaturaMaxima, 8);
+    for (int i : {2, 3}) {
+        EXPECT_EQ(l[i].Sensor, i + 1);
+        EXPECT_EQ(l[i].NomeSensor, QString::number(i + 1));
+        EXPECT_EQ(*l[i].TemperaturaMinima, 18);
+        EXPECT_EQ(*l[i].TemperaturaMaxima, 30);
+        EXPECT_EQ(*l[i].UmidadeMinima, 1);
+        EXPECT_EQ(*l[i].UmidadeMaxima, 99);
+        EXPECT_EQ(l[i].Porta, 8204);
+        EXPECT_TRUE(l[i].StatusBoolean);
+        EXPECT_TRUE(l[i].IP.isNull());
+    }
+    m.Redimensionar(2);
+    ASSERT_EQ(m.rowCount(), 2);
+    EXPECT_EQ(m.Linhas()[1].NomeSensor, "Camara 2");
+}
+
+TEST(ModeloSensores, ChecagensSoComAValidacaoLigada) {
+    TModeloSensores m;
+    m.DefinirLocal(QLocale::c());
+    QStringList recusas;
+    m.DefinirAoRecusar([&](const char* chave) { recusas << chave; });
+    m.DefinirLinhas({Sensor(1, "10.0.0.1"), Sensor(2, "10.0.0.2")});
+    const auto ip1 = m.index(0, TModeloSensores::kIP);
+    const auto tmin = m.index(0, TModeloSensores::kTpMin);
+
+    EXPECT_TRUE(m.setData(ip1, "10.0.0.2"));  // validation off: anything goes
+    m.setData(ip1, "10.0.0.1");
+    m.ControlarValidacaoTelaSensor(true);
+    EXPECT_FALSE(m.setData(ip1, " 10.  0.  0.  2"));
+    EXPECT_TRUE(m.setData(ip1, "10.0.0.1"));
+    EXPECT_FALSE(m.setData(tmin, "-10,1"));
+    EXPECT_FALSE(m.setData(tmin, "abc"));  // pasted text: the field reads as empty
+    EXPECT_TRUE(m.setData(tmin, "-5,0"));
+    EXPECT_EQ(m.data(tmin).toString(), "-5.0");
+    EXPECT_EQ(recusas, (QStringList{"cstSensorIPOutroSensor", "cstTemperaturaMinPermitida",
+                                    "cstTemperaturaMinPreenchida"}));
+    // A refused address leaves the address-check table as it was.
+    EXPECT_EQ(m.MemValidarIpSensor().at(0).IP, "10.0.0.1");
+    EXPECT_TRUE(m.setData(m.index(1, TModeloSensores::kMonitorar), Qt::Unchecked, Qt::CheckStateRole));
+    EXPECT_EQ(m.Linhas()[1].Status, "N");
+}
+
+TEST(ListaDestinatarios, LimitesDeLinhas) {
+    TListaDestinatarios emails(
+        {"NomeConta", "dsPara"}, RegrasEdicao::ChecarInsercaoEmail,
+        [](const QStringList& c) { return RegrasEdicao::ChecarLinhaEmail(c[0], c[1]); });
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_EQ(emails.Nova(), nullptr);
+        ASSERT_EQ(emails.Salvar({QString::number(i), QStringLiteral("p%1@exemplo.com").arg(i)}), nullptr);
+    }
+    EXPECT_STREQ(emails.Nova(), "cstLimiteContaEmail");
+    EXPECT_EQ(emails.rowCount(), 10);
+
+    TListaDestinatarios sms(
+        {"NomeConta", "nrDDD", "Telefone1"}, RegrasEdicao::ChecarInsercaoSms,
+        [](const QStringList& c) { return RegrasEdicao::ChecarLinhaSms(c[0], c[2], c[1]); });
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(sms.Nova(), nullptr);
+        ASSERT_EQ(sms.Salvar({"Joao", "11", "99998888"}), nullptr);
+    }
+    EXPECT_STREQ(sms.Nova(), "cstLimiteContaSms");
+}
+
+TEST(ListaDestinatarios, LinhaRecusadaFicaEmEdicaoECancelarARemove) {
+    TListaDestinatarios emails(
+        {"NomeConta", "dsPara"}, RegrasEdicao::ChecarInsercaoEmail,
+        [](const QStringList& c) { return RegrasEdicao::ChecarLinhaEmail(c[0], c[1]); });
+    ASSERT_EQ(emails.Nova(), nullptr);
+    EXPECT_STREQ(emails.Salvar({"Plantao", "plantao"}), "cstEmailDestinoInvalido");
+    EXPECT_TRUE(emails.Editando());
+    emails.Cancelar();
+    EXPECT_FALSE(emails.Editando());
+    EXPECT_EQ(emails.rowCount(), 0);
+}
+
+TEST(PaginaDestinatarios, BotoesSeguemOEstadoDaLista) {
+    Aplicacao();
+    TListaDestinatarios emails(
+        {"NomeConta", "dsPara"}, RegrasEdicao::ChecarInsercaoEmail,
+        [](const QStringList& c) { return RegrasEdicao::ChecarLinhaEmail(c[0], c[1]); });
+    QStringList mensagens;
+    TPaginaDestinatarios pagina(emails, "Email",
+                                {{"DBEConta", "Nome da conta:", 30}, {"DBEPara", "e-mail:", 50}}, "nota",
+                                [&](const char* c) { mensagens << c; });
+    const auto botao = [&](const char* nome) { return pagina.findChild<QPushButton*>(nome); };
+    EXPECT_FALSE(botao("abnApagarEmail")->isEnabled());
+    EXPECT_FALSE(botao("abnTestarEmail")->isEnabled());
+    EXPECT_FALSE(pagina.Caixa(0)->isEnabled());
+    botao("abnNovaEmail")->click();
+    EXPECT_TRUE(pagina.Caixa(0)->isEnabled());
+    EXPECT_TRUE(botao("abnSalvarEmail")->isEnabled());
+    EXPECT_FALSE(botao("abnTestarEmail")->isEnabled());
+    pagina.Caixa(0)->setText("Plantao");
+    pagina.Caixa(1)->setText("@exemplo.com");
+    botao("abnSalvarEmail")->click();
+    EXPECT_EQ(mensagens, QStringList{"cstEmailDestinoInvalido"});
+    pagina.Caixa(1)->setText("plantao@exemplo.com");
+    botao("abnSalvarEmail")->click();
+    EXPECT_EQ(emails.Linhas(), (QList<QStringList>{{"Plantao", "plantao@exemplo.com"}}));
+    EXPECT_TRUE(botao("abnTestarEmail")->isEnabled());
+    EXPECT_FALSE(pagina.Caixa(0)->isEnabled());
+    botao("abnApagarEmail")->click();
+    EXPECT_EQ(emails.rowCount(), 0);
+    EXPECT_FALSE(botao("abnApagarEmail")->isEnabled());
+    EXPECT_FALSE(botao("abnTestarEmail")->isEnabled());
+}
+
+}  // namespace
