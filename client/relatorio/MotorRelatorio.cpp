@@ -1,0 +1,86 @@
+#include "MotorRelatorio.h"
+
+#include <stdexcept>
+
+#include <QFile>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+
+#include "DesenhoRelatorio.h"
+#include "ExportacaoTexto.h"
+
+namespace {
+
+void Gravar(const QString& arquivo, const QByteArray& bytes) {
+    QSaveFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        throw std::runtime_error(
+            QStringLiteral("Não foi possível gravar %1: %2").arg(arquivo, f.errorString()).toStdString());
+    }
+}
+
+}  // namespace
+
+TMotorRelatorio::TMotorRelatorio(LayoutRelatorio::TLayout layout, const TTabelaRemota& tabela,
+                                 const TPedido& p)
+    : m_layout(std::move(layout)), m_dados(tabela, m_layout) {
+    m_dados.padraoData = p.padraoData;
+    m_dados.padraoHora = p.padraoHora;
+    m_dados.local = p.local;
+    m_dados.titrel = VariaveisRelatorio::Titulo(p.tipo, p.leitura, p.inicio, p.fim, p.padraoData);
+    m_dados.diaAtual = VariaveisRelatorio::DataHora(
+        p.agora.isValid() ? p.agora : QDateTime::currentDateTime(), p.padraoData, p.padraoHora);
+}
+
+int TMotorRelatorio::Desenhar(QPagedPaintDevice& dispositivo) {
+    TDesenhoRelatorio desenho(m_layout, m_dados);
+    dispositivo.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
+                                          m_layout.paisagem ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                          QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    const int paginas = desenho.Paginar(dispositivo);
+    QPainter painter;
+    if (!painter.begin(&dispositivo)) {
+        throw std::runtime_error("Não foi possível iniciar o desenho do relatório");
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int p = 0; p < paginas; ++p) {
+        if (p > 0) {
+            dispositivo.newPage();
+        }
+        desenho.DesenharPagina(painter, p);
+    }
+    painter.end();
+    return paginas;
+}
+
+int TMotorRelatorio::Imprimir(QPrinter& impressora) {
+    impressora.setFullPage(true);
+    return Desenhar(impressora);
+}
+
+int TMotorRelatorio::ExportarPdf(const QString& arquivo) {
+    {
+        QFile teste(arquivo);
+        if (!teste.open(QIODevice::WriteOnly)) {
+            throw std::runtime_error(QStringLiteral("Não foi possível gravar %1: %2")
+                                         .arg(arquivo, teste.errorString())
+                                         .toStdString());
+        }
+    }
+    QPdfWriter pdf(arquivo);
+    pdf.setResolution(600);
+    pdf.setTitle(m_dados.titrel);
+    pdf.setCreator(QStringLiteral("Arvalis"));
+    return Desenhar(pdf);
+}
+
+void TMotorRelatorio::ExportarCsv(const QString& arquivo) const {
+    Gravar(arquivo, ExportacaoTexto::Csv(m_layout, m_dados));
+}
+
+void TMotorRelatorio::ExportarTexto(const QString& arquivo) const {
+    Gravar(arquivo, ExportacaoTexto::Texto(m_layout, m_dados).toUtf8());
+}
