@@ -11,6 +11,7 @@
 
 #include "ConexaoServico.h"
 #include "ControleServico.h"
+#include "FRFRelTerm.h"
 #include "FRMMensAlerta.h"
 #include "LinhaGrade.h"
 #include "LocalUsuario.h"
@@ -115,6 +116,7 @@ class TFRMPrincipal : public QMainWindow {
     void Desconectar();
     void Configurar();
     void Relatorio();
+    TOrigemRelatorio OrigemRelatorio();
     bool Confirmar(const QString& texto);
     void AtualizarAcoes();
     void EncerrarPorFalha();

@@ -35,6 +35,19 @@ TMotorRelatorio::TMotorRelatorio(LayoutRelatorio::TLayout layout, const TTabelaR
         p.agora.isValid() ? p.agora : QDateTime::currentDateTime(), p.padraoData, p.padraoHora);
 }
 
+TMotorRelatorio TMotorRelatorio::ComLayout(LayoutRelatorio::TLayout layout) const {
+    TMotorRelatorio outro(*this);
+    outro.m_layout = std::move(layout);
+    TDadosRelatorio dados(m_dados.tabela, outro.m_layout);
+    dados.titrel = m_dados.titrel;
+    dados.diaAtual = m_dados.diaAtual;
+    dados.padraoData = m_dados.padraoData;
+    dados.padraoHora = m_dados.padraoHora;
+    dados.local = m_dados.local;
+    outro.m_dados = std::move(dados);
+    return outro;
+}
+
 int TMotorRelatorio::Desenhar(QPagedPaintDevice& dispositivo) {
     TDesenhoRelatorio desenho(m_layout, m_dados);
     dispositivo.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),

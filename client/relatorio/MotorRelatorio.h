@@ -34,6 +34,8 @@ class TMotorRelatorio {
     TMotorRelatorio(LayoutRelatorio::TLayout layout, const TTabelaRemota& tabela, const TPedido& pedido);
 
     const LayoutRelatorio::TLayout& Layout() const { return m_layout; }
+    // The same rows and variables under another layout (the designer's preview).
+    TMotorRelatorio ComLayout(LayoutRelatorio::TLayout layout) const;
     const TDadosRelatorio& Dados() const { return m_dados; }
 
     // Returns the number of pages.
