@@ -10,3 +10,4 @@ echo "|---|---|---|"
   printf "| %s, %s clientes | p50 %s ms, p99 %s ms, %s chamadas/s, %s falhas | p99 < 5 ms com 50 clientes |\n", $2, $3, $5, $6, $7, $8 }'
 "$BUILD/bench/ciclo/bench_ciclo"
 "$BUILD/bench/relatorio/bench_relatorio"
+"$BUILD/bench/exportacao/bench_exportacao"

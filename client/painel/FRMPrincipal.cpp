@@ -1058,8 +1058,8 @@ TOrigemRelatorio TFRMPrincipal::OrigemRelatorio() {
         if (!Conectado()) {
             return std::nullopt;
         }
-        auto t = m_conexao.Chamar([&](TServerMethodsClient& proxy) { return BuscaRelatorio::Buscar(proxy, p); },
-                                  60000);
+        auto t = m_conexao.Chamar(
+            [&](TServerMethodsClient& proxy) { return BuscaRelatorio::Buscar(proxy, p); }, 60000);
         if (!t) {
             throw std::runtime_error("GetRelatorio_Temp_Umid: o serviço não devolveu a tabela");
         }

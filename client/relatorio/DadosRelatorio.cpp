@@ -52,9 +52,10 @@ QString TDadosRelatorio::Sensor() const {
 }
 
 QString TDadosRelatorio::Avaliar(int linha, const QString& texto) const {
-    const auto e = ExpressaoCampo::Analisar(texto);
-    if (!e) {
-        return texto;
+    auto e = m_expressoes.constFind(texto);
+    if (e == m_expressoes.cend()) {
+        const auto analisada = ExpressaoCampo::Analisar(texto);
+        e = m_expressoes.insert(texto, analisada.value_or(ExpressaoCampo::TExpressao{{false, texto, {}}}));
     }
     return ExpressaoCampo::Avaliar(
         *e, [&](const QString& nome, const QString& formato) { return Resolver(linha, nome, formato); });

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QString>
 
+#include "ExpressaoCampo.h"
 #include "LayoutRelatorio.h"
 #include "ResumoPeriodo.h"
 #include "TabelaRemota.h"
@@ -40,6 +41,7 @@ class TDadosRelatorio {
     QHash<QString, ResumoPeriodo::TResumo> resumos;
 
   private:
+    mutable QHash<QString, ExpressaoCampo::TExpressao> m_expressoes;  // parsed texts, by text
     QString ValorCampo(int linha, const QString& nome, const QString& formato) const;
     QString FiguraResumo(const QString& nome, const QString& formato) const;
 };

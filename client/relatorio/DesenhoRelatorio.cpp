@@ -26,6 +26,26 @@ int Alinhar(Alinhamento a) {
     return Qt::AlignLeft;
 }
 
+// One line of text in a box, vertically centred, cut with "…" when it does not fit. Drawn at a
+// point: much cheaper than laying the text out in a rectangle, which counts with many thousand rows.
+void DesenharLinha(QPainter& painter, const QRectF& caixa, Alinhamento alinhamento, const QString& texto) {
+    const QFontMetricsF m(painter.font(), painter.device());
+    QString linha = texto;
+    double largura = m.horizontalAdvance(linha);
+    if (largura > caixa.width()) {
+        linha = m.elidedText(texto, Qt::ElideRight, caixa.width());
+        largura = m.horizontalAdvance(linha);
+    }
+    double x = caixa.left();
+    if (alinhamento == Alinhamento::Direita) {
+        x = caixa.right() - largura;
+    } else if (alinhamento == Alinhamento::Centro) {
+        x = caixa.left() + (caixa.width() - largura) / 2;
+    }
+    const double y = caixa.top() + (caixa.height() - m.ascent() - m.descent()) / 2 + m.ascent();
+    painter.drawText(QPointF(x, y), linha);
+}
+
 }  // namespace
 
 QSizeF TDesenhoRelatorio::TamanhoPapel() const {
@@ -53,6 +73,14 @@ QFont TDesenhoRelatorio::Fonte(const TCampo& campo, const QPaintDevice& disposit
     return fonte;
 }
 
+const QFont& TDesenhoRelatorio::FonteDe(const TCampo& campo, const QPaintDevice& dispositivo) const {
+    auto f = m_fontes.find(&campo);
+    if (f == m_fontes.end()) {
+        f = m_fontes.insert(&campo, Fonte(campo, dispositivo));
+    }
+    return *f;
+}
+
 QList<double> TDesenhoRelatorio::Larguras(const TBanda& banda) const {
     double fixas = 0;
     int livres = 0;
@@ -76,7 +104,7 @@ double TDesenhoRelatorio::AlturaBanda(const TBanda& banda, int linha, QPaintDevi
     double altura = banda.altura;
     const QList<double> larguras = Larguras(banda);
     for (qsizetype i = 0; i < banda.campos.size(); ++i) {
-        const QFontMetricsF m(Fonte(banda.campos[i], dispositivo), &dispositivo);
+        const QFontMetricsF m(FonteDe(banda.campos[i], dispositivo), &dispositivo);
         const double largura = (larguras[i] - 2 * kRespiroMm) * m_pontosPorMm;
         const QRectF r = m.boundingRect(QRectF(0, 0, std::max(1.0, largura), 1e6), Qt::TextWordWrap,
                                         m_dados.Avaliar(linha, banda.campos[i].texto));
@@ -88,6 +116,7 @@ double TDesenhoRelatorio::AlturaBanda(const TBanda& banda, int linha, QPaintDevi
 
 int TDesenhoRelatorio::Paginar(QPaintDevice& dispositivo) {
     m_pontosPorMm = dispositivo.logicalDpiY() / 25.4;
+    m_fontes.clear();
     m_paginas.clear();
     const double topo = m_layout.margem;
     const TBanda* rodape = m_layout.Banda(TipoBanda::RodapePagina);
@@ -143,7 +172,11 @@ int TDesenhoRelatorio::Paginar(QPaintDevice& dispositivo) {
 void TDesenhoRelatorio::DesenharPagina(QPainter& painter, int pagina) {
     m_dados.pagina = pagina + 1;
     m_dados.paginas = Paginas();
-    m_pontosPorMm = painter.device()->logicalDpiY() / 25.4;
+    const double pontosPorMm = painter.device()->logicalDpiY() / 25.4;
+    if (pontosPorMm != m_pontosPorMm) {
+        m_fontes.clear();
+        m_pontosPorMm = pontosPorMm;
+    }
     for (const TColocacao& c : m_paginas.value(pagina)) {
         DesenharBanda(painter, c);
     }
@@ -175,16 +208,19 @@ void TDesenhoRelatorio::DesenharBanda(QPainter& painter, const TColocacao& c) co
         if (texto.isEmpty()) {
             continue;
         }
-        painter.setFont(Fonte(campo, *painter.device()));
-        painter.setPen(Qt::black);
+        const QFont& fonte = FonteDe(campo, *painter.device());
+        if (painter.font() != fonte) {
+            painter.setFont(fonte);
+        }
+        if (painter.pen().color() != Qt::black || painter.pen().style() != Qt::SolidLine) {
+            painter.setPen(Qt::black);
+        }
         const QRectF dentro = caixa.adjusted(kRespiroMm * k, 0, -kRespiroMm * k, 0);
-        if (c.banda->crescer) {
+        if (c.banda->crescer || texto.contains('\n')) {
             painter.drawText(dentro.adjusted(0, kRespiroMm * k, 0, 0),
                              Alinhar(campo.alinhamento) | Qt::AlignTop | Qt::TextWordWrap, texto);
         } else {
-            const QString cabe =
-                painter.fontMetrics().elidedText(texto, Qt::ElideRight, static_cast<int>(dentro.width()));
-            painter.drawText(dentro, Alinhar(campo.alinhamento) | Qt::AlignVCenter, cabe);
+            DesenharLinha(painter, dentro, campo.alinhamento, texto);
         }
     }
     if (c.banda->linhaInferior) {

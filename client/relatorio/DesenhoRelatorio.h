@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QFont>
+#include <QHash>
 #include <QList>
 #include <QSizeF>
 
 #include "DadosRelatorio.h"
 #include "LayoutRelatorio.h"
 
-class QFont;
 class QPaintDevice;
 class QPainter;
 
@@ -43,10 +44,13 @@ class TDesenhoRelatorio {
     void DesenharBanda(QPainter& painter, const TColocacao& c) const;
     QList<double> Larguras(const LayoutRelatorio::TBanda& banda) const;
     QFont Fonte(const LayoutRelatorio::TCampo& campo, const QPaintDevice& dispositivo) const;
+    // The field's font on the device in use, made once per field.
+    const QFont& FonteDe(const LayoutRelatorio::TCampo& campo, const QPaintDevice& dispositivo) const;
     double LarguraUtil() const { return TamanhoPapel().width() - 2 * m_layout.margem; }
 
     const LayoutRelatorio::TLayout& m_layout;
     TDadosRelatorio& m_dados;
     QList<QList<TColocacao>> m_paginas;
     double m_pontosPorMm = 1;
+    mutable QHash<const LayoutRelatorio::TCampo*, QFont> m_fontes;  // for the device of m_pontosPorMm
 };

@@ -1,5 +1,8 @@
 #include "MotorRelatorio.h"
 
+#include <malloc.h>
+
+#include <mutex>
 #include <stdexcept>
 
 #include <QFile>
@@ -20,6 +23,14 @@ void Gravar(const QString& arquivo, const QByteArray& bytes) {
         throw std::runtime_error(
             QStringLiteral("Não foi possível gravar %1: %2").arg(arquivo, f.errorString()).toStdString());
     }
+}
+
+// Qt's PDF engine compresses every page through freshly allocated 64 KiB buffers; with glibc's default
+// trimming each one comes back from the kernel as new, zero-filled pages, which made a month's table
+// half again slower. Keeping up to 64 MiB of freed memory in the process avoids that.
+void ManterMemoriaLiberada() {
+    static std::once_flag feito;
+    std::call_once(feito, [] { mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024); });
 }
 
 }  // namespace
@@ -49,6 +60,7 @@ TMotorRelatorio TMotorRelatorio::ComLayout(LayoutRelatorio::TLayout layout) cons
 }
 
 int TMotorRelatorio::Desenhar(QPagedPaintDevice& dispositivo) {
+    ManterMemoriaLiberada();
     TDesenhoRelatorio desenho(m_layout, m_dados);
     dispositivo.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
                                           m_layout.paisagem ? QPageLayout::Landscape : QPageLayout::Portrait,
