@@ -34,6 +34,13 @@ QString Limpo(QString s) {
 }
 
 QString Linha(const TBanda& banda, const TDadosRelatorio& dados, int linha) {
+    if (banda.campos.size() == 1) {  // a lone field keeps its own line breaks
+        QStringList linhas = Limpo(dados.Avaliar(linha, banda.campos[0].texto)).split('\n');
+        for (QString& l : linhas) {
+            l = l.trimmed();
+        }
+        return linhas.join('\n');
+    }
     QStringList partes;
     for (const TCampo& c : banda.campos) {
         QString t = Limpo(dados.Avaliar(linha, c.texto)).replace('\n', ' ');

@@ -110,7 +110,7 @@ TEST_F(Motor, TextoTemOTituloAsLinhasEOResumo) {
     EXPECT_TRUE(texto.contains("Sensor: " + kSensor));
     EXPECT_TRUE(texto.contains("01/03/2026 - 00:10"));
     EXPECT_TRUE(texto.contains(QString::fromUtf8("mínima 4,3 °C, máxima 5,3 °C")));
-    EXPECT_EQ(texto.count('\n'), 2 + 3 + 1);  // title (two lines), header, rows, summary on one line
+    EXPECT_EQ(texto.count('\n'), 2 + 1 + 3 + 1);  // title (two lines), header, rows, summary on one line
 }
 
 TEST_F(Motor, EventosCrescemComOTexto) {

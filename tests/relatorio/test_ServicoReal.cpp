@@ -29,7 +29,10 @@ class ServicoReal : public testing::Test {
     }
 
   protected:
-    void SetUp() override { ASSERT_TRUE(erroInicio.isEmpty()) << erroInicio.toStdString(); }
+    void SetUp() override {
+        ASSERT_TRUE(erroInicio.isEmpty()) << erroInicio.toStdString();
+        pasta.setAutoRemove(qEnvironmentVariableIsEmpty("ARVALIS_MANTER"));  // to look at the files
+    }
 
     static std::optional<TTabelaRemota> Buscar(TipoRelatorio tipo, TipoLeitura leitura, int sensor,
                                                QDate de = {2026, 1, 1}, QDate ate = {2026, 1, 31}) {
