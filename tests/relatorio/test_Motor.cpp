@@ -83,6 +83,14 @@ TEST_F(Motor, GraficoTemUmaPagina) {
     }
 }
 
+// The chart's legend is rich text: a sensor named with "<A&B>" lost those characters there.
+TEST_F(Motor, LegendaDoGraficoEscapaONomeDoSensor) {
+    TMotorRelatorio motor(Modelo("GraficoTemperatura.xml"), Leituras(50), Pedido(TipoRelatorio::Graficos));
+    motor.ExportarPdf(Arquivo("legenda.pdf"));
+    const QString texto = TextoPdf(Arquivo("legenda.pdf"), false);
+    EXPECT_EQ(texto.count(kSensor), 2) << texto.toStdString();  // the title band and the legend
+}
+
 TEST_F(Motor, CsvEscapaSeparadorEAspas) {
     TMotorRelatorio motor(Modelo("RelTemperaturaUmidade.xml"), Leituras(3), Pedido(TipoRelatorio::Leituras));
     motor.ExportarCsv(Arquivo("t.csv"));
