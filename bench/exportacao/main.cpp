@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -86,15 +87,29 @@ void Preencher(TConexaoBanco& conexao, int meses) {
     Executar(banco, QStringLiteral("ALTER INDEX %1 ACTIVE").arg(QLatin1String(kIndice)));
 }
 
-double Mediana(int vezes, const std::function<void()>& f) {
-    std::vector<double> tempos;
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Median wall-clock time of "vezes" runs; the median processor time of the process in "cpu" (on a
+// shared machine the wall clock also counts the other programs).
+double Mediana(int vezes, const std::function<void()>& f, double* cpu = nullptr) {
+    std::vector<double> tempos, cpus;
     for (int i = 0; i < vezes; ++i) {
         QElapsedTimer relogio;
         relogio.start();
+        const double c0 = CpuMs();
         f();
+        cpus.push_back(CpuMs() - c0);
         tempos.push_back(relogio.nsecsElapsed() / 1e6);
     }
     std::sort(tempos.begin(), tempos.end());
+    std::sort(cpus.begin(), cpus.end());
+    if (cpu) {
+        *cpu = cpus[cpus.size() / 2];
+    }
     return tempos[tempos.size() / 2];
 }
 
@@ -182,23 +197,25 @@ int main(int argc, char* argv[]) {
             LeitorLayout::Carregar(QStringLiteral(ARVALIS_MODELOS) + "RelTemperaturaUmidade.xml"), tabela,
             Pedido(TipoRelatorio::Leituras));
         int paginas = 0;
+        double cpuTabela = 0, cpuGrafico = 0;
         const double pdfTabela = Mediana(
-            3, [&] { paginas = motorTabela.ExportarPdf(pasta.filePath(QStringLiteral("tabela.pdf"))); });
+            3, [&] { paginas = motorTabela.ExportarPdf(pasta.filePath(QStringLiteral("tabela.pdf"))); },
+            &cpuTabela);
         TMotorRelatorio motorGrafico(
             LeitorLayout::Carregar(QStringLiteral(ARVALIS_MODELOS) + "GraficoTemperatura.xml"), grafico,
             Pedido(TipoRelatorio::Graficos));
-        const double pdfGrafico =
-            Mediana(5, [&] { motorGrafico.ExportarPdf(pasta.filePath(QStringLiteral("grafico.pdf"))); });
+        const double pdfGrafico = Mediana(
+            5, [&] { motorGrafico.ExportarPdf(pasta.filePath(QStringLiteral("grafico.pdf"))); }, &cpuGrafico);
         container.DefinirServico(nullptr);
 
         std::printf(
             "| relatório: tabela de 31 dias de 1 sensor (%d leituras, %d páginas) em PDF, banco com %d "
-            "meses | %.0f ms (%.1fx a chamada remota de %.0f ms) | < 3000 ms |\n",
-            kLinhasJaneiro, paginas, meses, pdfTabela, pdfTabela / msTabela, msTabela);
+            "meses | %.0f ms, %.0f ms de CPU (%.1fx a chamada remota de %.0f ms) | < 3000 ms |\n",
+            kLinhasJaneiro, paginas, meses, pdfTabela, cpuTabela, pdfTabela / msTabela, msTabela);
         std::printf(
-            "| relatório: gráfico de 31 dias de 1 sensor em PDF | %.0f ms (%.1fx a chamada remota de %.0f "
-            "ms) | < 500 ms |\n",
-            pdfGrafico, pdfGrafico / msGrafico, msGrafico);
+            "| relatório: gráfico de 31 dias de 1 sensor em PDF | %.0f ms, %.0f ms de CPU (%.2fx a chamada "
+            "remota de %.0f ms) | < 500 ms |\n",
+            pdfGrafico, cpuGrafico, pdfGrafico / msGrafico, msGrafico);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_exportacao: %s\n", e.what());
         return 1;

@@ -25,12 +25,15 @@ void Gravar(const QString& arquivo, const QByteArray& bytes) {
     }
 }
 
-// Qt's PDF engine compresses every page through freshly allocated 64 KiB buffers; with glibc's default
-// trimming each one comes back from the kernel as new, zero-filled pages, which made a month's table
-// half again slower. Keeping up to 64 MiB of freed memory in the process avoids that.
+// Qt's PDF engine compresses every page through freshly allocated buffers of 64 KiB and more; with
+// glibc's defaults each one is a new mapping of zero-filled pages, which made a month's table half
+// again slower. Serving them from the heap and keeping up to 64 MiB of freed memory avoids that.
 void ManterMemoriaLiberada() {
     static std::once_flag feito;
-    std::call_once(feito, [] { mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024); });
+    std::call_once(feito, [] {
+        mallopt(M_MMAP_THRESHOLD, 8 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    });
 }
 
 }  // namespace
