@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include "BuscaRelatorio.h"
 #include "ErroRemoto.h"
 #include "FRMConfigurar.h"
 #include "FRMMensAlerta.h"
@@ -1057,17 +1058,58 @@ TContextoConfigurar TFRMPrincipal::ContextoConfigurar() {
 }
 
 void TFRMPrincipal::Relatorio() {
-    // The report window is not part of this window yet; the reload that follows it is.
     tboDialog = true;
     STLerSensores->stop();
     CancelarPreenchimento();
+    std::exception_ptr falha;
+    try {
+        TFRFRelTerm janela(OrigemRelatorio(), this);
+        m_gradeAberta = false;  // the grid table and the two lists stay closed while it is open
+        teTemperatura.clear();
+        m_sensores = TTabelaRemota();
+        m_emails = TTabelaRemota();
+        janela.exec();
+    } catch (...) {
+        falha = std::current_exception();
+    }
     try {
         LerConfiguracao(false);
     } catch (...) {
-        tboDialog = false;
-        throw;
+        falha = falha ? falha : std::current_exception();
     }
     STLerSensores->start();
     tboDialog = false;
     AtualizarAcoes();
+    if (falha) {
+        std::rethrow_exception(falha);
+    }
+}
+
+TOrigemRelatorio TFRMPrincipal::OrigemRelatorio() {
+    TOrigemRelatorio o;
+    for (int i = 0; i < m_sensores.QuantidadeLinhas(); ++i) {
+        o.sensores << m_sensores.Valor(i, QStringLiteral("NOMESENSOR")).toString().trimmed();
+    }
+    const TLocalUsuario agora = TLocalUsuario::Capturar();  // the user's formats at this moment
+    o.padraoData = agora.formatoData.isEmpty() ? m_local.formatoData : agora.formatoData;
+    o.formatoHora = agora.formatoHora.isEmpty() ? m_local.formatoHora : agora.formatoHora;
+    o.padraoHora = tstPadraoHoraMinuto;
+    o.editarRelatorio = tboEditarRel;
+    o.local = m_local.local;
+    o.titulo = tstTituloAplic;
+    o.pastaLayouts = tstAplicationPath;
+    o.pastaExecutavel = PastaPainel::PastaExecutavel();
+    o.abrirRelatorio = [this](const PedidoRelatorio::TParametros& p) -> std::optional<TTabelaRemota> {
+        if (!Conectado()) {
+            return std::nullopt;
+        }
+        auto t = m_conexao.Chamar(
+            [&](TServerMethodsClient& proxy) { return BuscaRelatorio::Buscar(proxy, p); }, 60000);
+        if (!t) {
+            throw std::runtime_error("GetRelatorio_Temp_Umid: o serviço não devolveu a tabela");
+        }
+        return t;
+    };
+    o.registrarErro = [this](const QString& mensagem) { GanchoExcecao(mensagem); };
+    return o;
 }

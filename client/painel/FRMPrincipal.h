@@ -12,6 +12,7 @@
 #include "ConexaoServico.h"
 #include "ContextoConfigurar.h"
 #include "ControleServico.h"
+#include "FRFRelTerm.h"
 #include "FRMMensAlerta.h"
 #include "LinhaGrade.h"
 #include "LocalUsuario.h"
@@ -117,6 +118,7 @@ class TFRMPrincipal : public QMainWindow {
     void Configurar();
     TContextoConfigurar ContextoConfigurar();
     void Relatorio();
+    TOrigemRelatorio OrigemRelatorio();
     bool Confirmar(const QString& texto);
     void AtualizarAcoes();
     void EncerrarPorFalha();

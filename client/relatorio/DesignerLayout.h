@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QDialog>
+
+#include "LayoutRelatorio.h"
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLineEdit;
+class QListWidget;
+class QPrintPreviewWidget;
+class QPrinter;
+class QTableWidget;
+class QTimer;
+class TMotorRelatorio;
+
+// The layout designer: edits a copy of a report's layout (report title, orientation, margin and font;
+// each band's height, growth, line and fields with their text, width, alignment and font; the chart's
+// title, axis, colour, limit lines and height) with a live preview of the current rows, and saves it as
+// XML to the client's layout file. The engine passed in (its rows and variables) must outlive the
+// dialog. UI thread.
+class TDesignerLayout : public QDialog {
+    Q_OBJECT
+  public:
+    TDesignerLayout(const TMotorRelatorio& motor, QString arquivo, QWidget* pai = nullptr);
+    ~TDesignerLayout() override;
+
+    const LayoutRelatorio::TLayout& Layout() const { return m_layout; }
+    // Writes the layout to the file; throws std::runtime_error when it cannot be written.
+    void Salvar();
+    // Renders the preview now (it is otherwise redrawn shortly after each change).
+    void AtualizarPrevia();
+
+  private:
+    void MontarJanela();
+    void MostrarRelatorio();
+    void MostrarBanda();
+    void LerRelatorio();
+    void LerBanda();
+    void Alterado();
+    LayoutRelatorio::TBanda* BandaAtual();
+    void Desenhar(QPrinter* impressora);
+
+    const TMotorRelatorio& m_motor;
+    QString m_arquivo;
+    LayoutRelatorio::TLayout m_layout;
+    bool m_carregando = false;
+
+    QLineEdit* m_titulo;
+    QComboBox* m_orientacao;
+    QDoubleSpinBox* m_margem;
+    QLineEdit* m_familia;
+    QDoubleSpinBox* m_tamanho;
+    QListWidget* m_bandas;
+    QDoubleSpinBox* m_altura;
+    QCheckBox* m_crescer;
+    QCheckBox* m_linha;
+    QTableWidget* m_campos;
+    QLineEdit* m_graficoTitulo;
+    QLineEdit* m_graficoEixo;
+    QLineEdit* m_graficoCor;
+    QCheckBox* m_graficoLimites;
+    QDoubleSpinBox* m_graficoAltura;
+    QPrintPreviewWidget* m_previa;
+    QTimer* m_atraso;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include "DadosRelatorio.h"
+#include "LayoutRelatorio.h"
+#include "VariaveisRelatorio.h"
+
+class QPagedPaintDevice;
+class QPrinter;
+
+// The report engine: one layout and one set of rows, rendered to the printer (and so to the preview),
+// to PDF, to CSV and to plain text. Every paged output runs the two passes of TDesenhoRelatorio.
+// Failures to write a file raise std::runtime_error with the file's name. UI thread.
+//
+//   TMotorRelatorio motor(LeitorLayout::Carregar(pasta + "RelEvento.xml"),
+//                         TMotorRelatorio::Dados(tabela, layout, pedido));
+//   motor.ExportarPdf("/tmp/eventos.pdf");
+class TMotorRelatorio {
+  public:
+    // What the variables are made of.
+    struct TPedido {
+        TipoRelatorio tipo = TipoRelatorio::Leituras;
+        TipoLeitura leitura = TipoLeitura::Temperatura;
+        QDateTime inicio;
+        QDateTime fim;
+        QString padraoData = QStringLiteral("dd/mm/yyyy");
+        QString padraoHora = QStringLiteral("hh:nn");
+        QLocale local = QLocale::c();
+        QDateTime agora;  // DIAATUAL
+    };
+
+    TMotorRelatorio(LayoutRelatorio::TLayout layout, const TTabelaRemota& tabela, const TPedido& pedido);
+
+    const LayoutRelatorio::TLayout& Layout() const { return m_layout; }
+    // The same rows and variables under another layout (the designer's preview).
+    TMotorRelatorio ComLayout(LayoutRelatorio::TLayout layout) const;
+    const TDadosRelatorio& Dados() const { return m_dados; }
+
+    // Returns the number of pages.
+    int Imprimir(QPrinter& impressora);
+    int ExportarPdf(const QString& arquivo);
+    void ExportarCsv(const QString& arquivo) const;
+    void ExportarTexto(const QString& arquivo) const;
+
+  private:
+    int Desenhar(QPagedPaintDevice& dispositivo);
+
+    LayoutRelatorio::TLayout m_layout;
+    TDadosRelatorio m_dados;
+};
