@@ -23,6 +23,7 @@
 
 #include "EscritorLayout.h"
 #include "MotorRelatorio.h"
+#include "UntIdioma.h"
 
 using namespace LayoutRelatorio;
 
@@ -135,7 +136,10 @@ void TDesignerLayout::MontarJanela() {
         try {
             Salvar();
         } catch (const std::exception& e) {
-            setWindowTitle(QString::fromUtf8(e.what()));
+            UntIdioma::ExibirMensagem(
+                QString::fromUtf8(e.what()), windowTitle(), UntIdioma::TipoMensagem::Erro,
+                {UntIdioma::LerMensagemIdioma(QStringLiteral("OK"), QStringLiteral("cstOk"))},
+                QMessageBox::Ok);
         }
     });
 

@@ -144,7 +144,7 @@ TEST_F(ServicoReal, CadaModeloEmPdfECsvComAsLinhasDoServico) {
         motor.ExportarCsv(Arquivo("r.csv"));
         const QStringList linhas = LinhasCsv(Arquivo("r.csv"));
         ASSERT_EQ(linhas.size(), esperadas);
-        for (int i = 0; i < esperadas; i += (i < 5 ? 1 : 97)) {
+        for (int i = 0; i < esperadas; ++i) {
             const QDateTime quando = tabela->Valor(i, "DTGRAVACAO").toDateTime();
             QStringList campos{quando.toString("dd/MM/yyyy - HH:mm")};
             if (c.tipo == TipoRelatorio::Eventos) {
