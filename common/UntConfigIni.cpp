@@ -1,7 +1,6 @@
 #include "UntConfigIni.h"
 
 #include <cstdio>
-#include <thread>
 
 #include <QDateTime>
 #include <QFile>
@@ -49,17 +48,10 @@ void TConfigIni::GravarLogSemDataHora(const QString& pstString) {
 
 void TConfigIni::Gravar(const QString& texto, bool comDataHora) {
     const QString caminho = CaminhoLog();
-    const auto inicio = std::chrono::steady_clock::now();
-    while (m_bloquear.test_and_set(std::memory_order_acquire)) {
-        if (std::chrono::steady_clock::now() - inicio >= m_limiteEspera) {
-            return;  // the writer stayed busy too long: the entry is dropped
-        }
-        std::this_thread::yield();
+    const std::unique_lock<std::timed_mutex> vez(m_bloquear, m_limiteEspera);
+    if (!vez.owns_lock()) {
+        return;  // the writer stayed busy too long: the entry is dropped
     }
-    struct Liberador {
-        std::atomic_flag& flag;
-        ~Liberador() { flag.clear(std::memory_order_release); }
-    } liberador{m_bloquear};
 
     const QString linha =
         comDataHora

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <stdexcept>
 
 #include <QString>
@@ -10,9 +11,12 @@
 // The program's log writer and settings-file helper. One instance per program, owned by its main object
 // and shared by every thread: log entries are appended to "LOGSERVER.txt" (kind 1) or "LOGCLIENT.txt"
 // (kind 2) in the configured folder, one Windows-1252 line with CR LF per entry, the file opened and
-// closed for each entry. Concurrent writers are serialised by an atomic busy flag; a writer that cannot
-// take it within the wait limit (15 000 ms) drops its entry silently. Settings operations read and write
-// the INI file named by SetarNomeArquivoIni afresh on every call (no caching, no serialisation).
+// closed for each entry. Concurrent writers are serialised by the busy flag, a timed lock: a waiting
+// writer sleeps until the lock is free, and one that cannot take it within the wait limit (15 000 ms)
+// drops its entry silently. The service has one instance for its whole process (the remote interface's
+// container writes through the same one), so every line of LOGSERVER.txt passes one lock. Settings operations
+// read and write the INI file named by SetarNomeArquivoIni afresh on every call (no caching, no
+// serialisation).
 //
 //   TConfigIni log;
 //   log.SetarCaminhoArquivo("/opt/arvalis/");
@@ -51,9 +55,10 @@ class TConfigIni {
     QString CaminhoLog() const;
     QString NomeArquivoIni() const { return m_nomeArquivoIni; }
 
-    // Takes and releases the busy flag from outside; only tests use it to hold the writer.
-    bool TentarBloquear() { return !m_bloquear.test_and_set(std::memory_order_acquire); }
-    void Liberar() { m_bloquear.clear(std::memory_order_release); }
+    // Takes and releases the busy flag from outside; only tests use it to hold the writer. Liberar must
+    // be called on the thread that took it.
+    bool TentarBloquear() { return m_bloquear.try_lock(); }
+    void Liberar() { m_bloquear.unlock(); }
 
   private:
     void Gravar(const QString& texto, bool comDataHora);
@@ -61,7 +66,7 @@ class TConfigIni {
     QString m_caminho;
     QString m_nomeArquivoIni;
     std::atomic<qint16> m_tipo{0};
-    std::atomic_flag m_bloquear = ATOMIC_FLAG_INIT;  // fboBloquear
+    std::timed_mutex m_bloquear;  // fboBloquear
     std::chrono::milliseconds m_limiteEspera{15000};
     bool m_ecoStderr = false;
 };

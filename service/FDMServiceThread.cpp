@@ -44,7 +44,7 @@ void TNTServiceThread::Registrar(const QString& linha) {
 void TNTServiceThread::ExecutarCiclo(QString& passo) {
     m_ciclo.ZerarSensorAtual();
     const int n = m_ciclo.QuantidadeSensores();
-    for (int i = 1; i <= n; ++i) {
+    for (int i = 1; i <= n && !TerminoPedido(); ++i) {
         passo = "Metodo: RotinaLerSensores " + QString::number(i);
         m_ciclo.RotinaLerSensores();
     }
@@ -59,6 +59,9 @@ void TNTServiceThread::ExecutarCiclo(QString& passo) {
         {"Metodo: MonitorGerarHtml", &ICicloMonitoramento::MonitorGerarHtml},
     };
     for (const auto& [texto, operacao] : passos) {
+        if (TerminoPedido()) {
+            return;  // a stop does not wait for the rest of the cycle
+        }
         passo = QString::fromUtf8(texto);
         (m_ciclo.*operacao)();
     }

@@ -12,8 +12,9 @@ class ICicloMonitoramento;
 // The monitoring worker: runs one cycle of ICicloMonitoramento while LeituraAtiva is on, then waits
 // two pauses of 2000 ms, until PedirTermino. An error in a step ends that cycle with the line
 // "[ERRO no Execute]: " + step text + " " + message, closes the readings connection and pauses 2000 ms.
-// A stop request ends the waiting at once and a running cycle after its last step; the thread then
-// logs "thread terminada!". Owned by the service object, which calls PedirTermino and wait().
+// A stop request ends the waiting at once and a running cycle before its next sensor or step (the
+// steps themselves see the service's stop token); the thread then logs "thread terminada!". Owned by the
+// service object, which calls PedirTermino and wait().
 class TNTServiceThread : public QThread {
   public:
     // "ciclo" must outlive the thread.

@@ -23,6 +23,7 @@
 #include "EstadoProcesso.h"
 #include "FDMServiceThread.h"
 #include "GravadorLeituras.h"
+#include "LimitesMetodos.h"
 #include "ManipuladorExcecao.h"
 #include "Manutencao.h"
 #include "PastaPrograma.h"
@@ -34,6 +35,7 @@
 TFRMServMonitor::TFRMServMonitor(QObject* parent) : QObject(parent) {}
 
 TFRMServMonitor::~TFRMServMonitor() {
+    m_parada.Pedir();
     if (fThreadExp) {
         fThreadExp->PedirTermino();
         fThreadExp->wait();
@@ -64,12 +66,15 @@ void TFRMServMonitor::ServiceCreate(bool debugMode) {
             [this] { ManipuladorExcecao::Proteger([this] { STLLimparMemoriaTimer(); }); });
     // 4, 5
     tdtInicioAppl = QDateTime::currentDateTime();
-    ttyConfigIni = std::make_unique<TConfigIni>();
-    ttyConfigIni->SetEcoStderr(debugMode);
-    // 7. program folder and log kind
+    // 7. program folder and log kind (a process log writer given by the caller is set up already)
     m_pastaPrograma = PastaPrograma::Caminho();
-    ttyConfigIni->SetarCaminhoArquivo(m_pastaPrograma);
-    ttyConfigIni->SetTipoArquivoLog(1);
+    if (!ttyConfigIni) {
+        m_logProprio = std::make_unique<TConfigIni>();
+        ttyConfigIni = m_logProprio.get();
+        ttyConfigIni->SetEcoStderr(debugMode);
+        ttyConfigIni->SetarCaminhoArquivo(m_pastaPrograma);
+        ttyConfigIni->SetTipoArquivoLog(1);
+    }
     // 9. first log lines (an unwritable log fails here, before the handler exists)
     ttyConfigIni->GravarLog("Iniciando " + m_nomeCompleto);
     ttyConfigIni->GravarLog(QStringLiteral("Setando caminho padrão aplicação para: ") + m_pastaPrograma);
@@ -80,7 +85,7 @@ void TFRMServMonitor::ServiceCreate(bool debugMode) {
     CriarArmazenamento();
     CriarSubsistemas();
     // 11. from here on every error is logged by the process-wide handler
-    ManipuladorExcecao::Instalar(ttyConfigIni.get());
+    ManipuladorExcecao::Instalar(ttyConfigIni);
     try {
         ExecutarPassosCriacao();
     } catch (const std::exception& e) {
@@ -130,18 +135,20 @@ void TFRMServMonitor::CriarSubsistemas() {
     m_tabela = std::make_unique<TTabelaLeituras>(*ttyConfigIni);
     m_email = std::make_unique<TEntregaEmail>(*ttyConfigIni, m_pastaPrograma);
     m_sms = std::make_unique<TEnvioSms>(*ttyConfigIni, *m_configuracao, m_pastaPrograma);
+    m_sms->DefinirParada(&m_parada);
     m_alertas = std::make_unique<TRegrasAlerta>(*m_configuracao, *m_registroEventos, *m_email, *m_sms);
     m_estadoDiscador = std::make_unique<TEstadoDiscador>();
     m_acionamento =
         std::make_unique<TAcionamentoDiscador>(*m_estadoDiscador, *m_configuracao, *m_registroEventos);
     m_web = std::make_unique<TFDMPagWeb>(*ttyConfigIni);
     m_socks = std::make_unique<TFDMLerSocks>();
+    m_socks->DefinirParada(&m_parada);
     m_socks->SetarNomeArqErroCom(m_pastaPrograma + QLatin1String(UntConst::kArquivoLogSocks));
     m_socks->DebugSocks(true);
     m_tickDiscador = std::make_unique<TDiscadorTimer>(
         *m_estadoDiscador, [this](QChar letra, QString ip) { return m_socks->AcionarDiscador(letra, ip); },
         [this](QChar letra, QString ip) { return m_socks->VerificarDiscador(letra, ip); });
-    m_canal = std::make_unique<TCanalRequisicoes>();
+    m_canal = std::make_unique<TCanalRequisicoes>(&m_parada);
     m_poolDiscador = std::make_unique<QThreadPool>();
     m_poolDiscador->setMaxThreadCount(1);
     STLDiscador = new QTimer(this);
@@ -170,6 +177,7 @@ void TFRMServMonitor::CriarPastaTrabalho() {
 void TFRMServMonitor::ServiceStart() {
     try {
         if (!fThreadExp) {
+            m_parada.Rearmar();  // a start after a stop
             fThreadExp = std::make_unique<TNTServiceThread>(*this);
             fThreadExp->start();
         }
@@ -178,7 +186,10 @@ void TFRMServMonitor::ServiceStart() {
     }
 }
 
+// The stop token goes first: the worker ends before its next sensor or step, device waits, SMS
+// requests and the clock update are cut short, and callers of requests 1028/1031 get their 401.
 void TFRMServMonitor::ServiceStop() {
+    m_parada.Pedir();
     try {
         if (fThreadExp) {
             fThreadExp->PedirTermino();
@@ -207,7 +218,7 @@ void TFRMServMonitor::ServiceShutdown() {
 void TFRMServMonitor::ServiceContinue() {}
 
 void TFRMServMonitor::ServiceDestroy() {
-    m_terminado = true;
+    m_parada.Pedir();
     m_discadorLigado = false;
     if (STLDiscador) {
         STLDiscador->stop();
@@ -252,8 +263,9 @@ void TFRMServMonitor::RecarregarProvedoresSms() {
     m_sms->CarregarProvedoresSms();
 }
 
-// The balance timer follows NOTIFICARSMS when the SMS settings are applied at the end of the load.
-void TFRMServMonitor::AjustarTimerSaldoSms(bool) {}
+void TFRMServMonitor::AplicarSms(const TParametrosServico& parametros) {
+    m_sms->AplicarParametros(parametros);
+}
 
 void TFRMServMonitor::AjustarTimerDiscador(bool ligado) {
     m_discadorLigado = ligado;
@@ -266,8 +278,13 @@ void TFRMServMonitor::AjustarTimerDiscador(bool ligado) {
     });
 }
 
-// The SMTP counters restart when the e-mail settings are applied at the end of the load.
-void TFRMServMonitor::ReiniciarContadoresSmtp() {}
+void TFRMServMonitor::AplicarEmail(const TParametrosServico& parametros) {
+    m_email->AplicarParametros(parametros);
+}
+
+void TFRMServMonitor::ReiniciarContadoresSmtp() {
+    m_email->ReiniciarContadores();
+}
 
 void TFRMServMonitor::ZerarAlertasModuloRemoto() {
     m_alertas->Reiniciar();
@@ -287,8 +304,6 @@ void TFRMServMonitor::ZerarContadoresAlerta() {
 }
 
 void TFRMServMonitor::AplicarServidorWeb(const TParametrosServico& parametros) {
-    m_email->AplicarParametros(parametros);
-    m_sms->AplicarParametros(parametros);
     if (parametros.tboWebServer) {
         m_web->StartWebServer(parametros);
     } else {
@@ -472,7 +487,8 @@ QString TFRMServMonitor::GetStatusModuloRemotoS2() const {
 int TFRMServMonitor::ProcurarDispositivo(const QString& tipo, const QString& ip, const QString& porta) {
     return m_canal->Enviar(
         UntConst::kRequisicaoProcurarDispositivo,
-        [=, this] { return ExecutarTesteDispositivo(tipo, ip, porta); }, std::chrono::minutes(2));
+        [=, this] { return ExecutarTesteDispositivo(tipo, ip, porta); },
+        LimitesMetodos::kProcurarDispositivo);
 }
 
 int TFRMServMonitor::SetAtualizarHorario() {
@@ -482,7 +498,7 @@ int TFRMServMonitor::SetAtualizarHorario() {
             m_socks->AtualizarHorarioSensores(m_configuracao->teSensor(), QTime::currentTime());
             return UntConst::kStatusOk;
         },
-        std::chrono::minutes(10));
+        LimitesMetodos::kAtualizarHorario);
 }
 
 // The device test on the request thread. The dialer timer stays stopped until the next configuration

@@ -14,6 +14,7 @@
 #include "LinhaLeitura.h"
 #include "ParametrosServico.h"
 #include "RegistroEventos.h"
+#include "SinalParada.h"
 
 class QTimer;
 class TConexaoBanco;
@@ -50,6 +51,10 @@ class TFRMServMonitor : public QObject, public ICicloMonitoramento, public IEtap
     // Life cycle, as the process calls it. ServiceCreate raises errors of the steps before the exception
     // handler is installed (the process reports them and exits); later errors end it and are logged.
     void ServiceCreate(bool debugMode);
+    // The process's log writer, already set up for LOGSERVER.txt, shared with the remote interface's
+    // container so that one lock orders every line; before ServiceCreate. Without it ServiceCreate makes
+    // one of its own. "log" must outlive the service object.
+    void UsarLogDoProcesso(TConfigIni& log) { ttyConfigIni = &log; }
     void ServiceStart();
     void ServiceStop();
     void ServiceShutdown();
@@ -61,7 +66,8 @@ class TFRMServMonitor : public QObject, public ICicloMonitoramento, public IEtap
     QString NomeCurto() const { return m_nomeCurto; }
     QString PastaPrograma() const { return m_pastaPrograma; }
     TConfigIni& Log() override { return *ttyConfigIni; }
-    bool Terminado() const { return m_terminado.load(); }
+    // Set from the first moment of a stop: every piece that waits sees it (TSinalParada).
+    bool Terminado() const { return m_parada.Pedida(); }
     TParametrosServico Parametros() const;
     // The two databases (each thread gets its own connection) and the configuration; they exist from
     // ServiceCreate on.
@@ -107,8 +113,9 @@ class TFRMServMonitor : public QObject, public ICicloMonitoramento, public IEtap
 
     // IEtapasCarga: the other subsystems' steps of a configuration load.
     void RecarregarProvedoresSms() override;
-    void AjustarTimerSaldoSms(bool ligado) override;
+    void AplicarSms(const TParametrosServico& parametros) override;
     void AjustarTimerDiscador(bool ligado) override;
+    void AplicarEmail(const TParametrosServico& parametros) override;
     void ReiniciarContadoresSmtp() override;
     void ZerarAlertasModuloRemoto() override;
     void ReconstruirListaTermometros() override;
@@ -133,7 +140,9 @@ class TFRMServMonitor : public QObject, public ICicloMonitoramento, public IEtap
     int ExecutarTesteDispositivo(const QString& tipo, const QString& ip, const QString& porta);
     void STLLimparMemoriaTimer();
 
-    std::unique_ptr<TConfigIni> ttyConfigIni;
+    TSinalParada m_parada;  // first: it outlives every piece that holds it
+    std::unique_ptr<TConfigIni> m_logProprio;  // when no process log writer was given
+    TConfigIni* ttyConfigIni = nullptr;
     std::unique_ptr<TNTServiceThread> fThreadExp;
     QTimer* STLLimparMemoria = nullptr;
 
@@ -146,7 +155,6 @@ class TFRMServMonitor : public QObject, public ICicloMonitoramento, public IEtap
     int tinTipoComunicacao = 0;
     std::atomic<int> tinSensorAtual{0};
     QStringList ttyAcionarDiscador;
-    std::atomic<bool> m_terminado{false};
 
     mutable std::mutex m_mutexParametros;
     TParametrosServico m_parametros;  // guarded by m_mutexParametros

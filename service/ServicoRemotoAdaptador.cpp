@@ -1,5 +1,6 @@
 #include "ServicoRemotoAdaptador.h"
 
+#include "ClienteHttpSincrono.h"
 #include "ConexaoBanco.h"
 #include "ConfiguracaoLocal.h"
 #include "ConfiguracaoServico.h"
@@ -8,7 +9,11 @@
 #include "EstadoDiscador.h"
 #include "FDMLeituraSocks.h"
 #include "FRMServicoMonitor.h"
+#include "LimitesMetodos.h"
 #include "TabelaLeituras.h"
+
+// The remote interface promises a test SMS an answer within LimitesMetodos::kTesteSms.
+static_assert(TClienteHttpSincrono::kTempoLimitePadrao <= LimitesMetodos::kRequisicaoSms);
 
 QString TServicoRemotoAdaptador::LerArquivoConfiguracaoStringBD(const QString& chave) {
     return m_servico.Configuracao().LerArquivoConfiguracaoStringBD(chave);
@@ -143,9 +148,8 @@ void TServicoRemotoAdaptador::EnviarSmsTeste(const QString& url, const QString& 
     m_servico.EnvioSms().EnviarSmsTeste(url, usuario, senha, numero, mensagem);
 }
 
-void TServicoRemotoAdaptador::GravarLogEventoDB(int tipo, const QString& termometro, const QString& texto,
-                                                const QString& para) {
-    m_servico.RegistroEventos().GravarLogEventoDB(tipo, termometro, texto, para);
+void TServicoRemotoAdaptador::GravarEventoLogPopUp(const QString& sensores, const QString& eventos) {
+    m_servico.GravarEventoLogPopUp(sensores, eventos);
 }
 
 QSqlDatabase TServicoRemotoAdaptador::ConexaoLeituras() {

@@ -44,8 +44,7 @@ class TServicoRemotoAdaptador : public IServicoRemoto {
                           const QString& mensagem) override;
     void EnviarSmsTeste(const QString& url, const QString& usuario, const QString& senha,
                         const QString& numero, const QString& mensagem) override;
-    void GravarLogEventoDB(int tipo, const QString& termometro, const QString& texto,
-                           const QString& para) override;
+    void GravarEventoLogPopUp(const QString& sensores, const QString& eventos) override;
     QSqlDatabase ConexaoLeituras() override;
 
   private:

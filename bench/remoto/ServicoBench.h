@@ -49,7 +49,7 @@ class TServicoBench : public IServicoRemoto {
                         const QString&) override {
         Recusar();
     }
-    void GravarLogEventoDB(int, const QString&, const QString&, const QString&) override { Recusar(); }
+    void GravarEventoLogPopUp(const QString&, const QString&) override { Recusar(); }
     QSqlDatabase ConexaoLeituras() override;
 
     // Where ConexaoLeituras gets the calling thread's connection; set before any call.

@@ -59,7 +59,8 @@ void TConexaoRemotaCliente::Falhar(const QString& mensagem, int codigo) {
 
 void TConexaoRemotaCliente::Conectar() {
     Desconectar();
-    m_leitor = TLeitorLinhas();
+    // Until the service has shown who it is its lines are short; then its answers may be large.
+    m_leitor = TLeitorLinhas(P::kTamanhoMaximoLinhaAntesAutenticacao);
     m_socket = std::make_unique<QSslSocket>();
     QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
     ssl.setProtocol(QSsl::TlsV1_2OrLater);
@@ -104,6 +105,7 @@ void TConexaoRemotaCliente::Apresentar() {
     if (servicoComChave) {
         Autenticar(*desafio);
     }
+    m_leitor.DefinirLimite(P::kTamanhoMaximoRespostaCliente);
 }
 
 void TConexaoRemotaCliente::Autenticar(const QByteArray& desafioServico) {
@@ -160,7 +162,7 @@ QByteArray TConexaoRemotaCliente::LerLinha(int tempoLimiteMs) {
             return linha;
         }
         if (estado == TLeitorLinhas::Estado::LongaDemais) {
-            Falhar(QStringLiteral("resposta do serviço maior que 16 MiB"));
+            Falhar(QStringLiteral("resposta do serviço maior que %1 bytes").arg(m_leitor.Limite()));
         }
         if (m_socket->state() != QAbstractSocket::ConnectedState && m_socket->bytesAvailable() == 0) {
             Falhar(QStringLiteral("conexão encerrada pelo serviço"));

@@ -61,7 +61,10 @@ QJsonValue TServerMethodsClient::Executar(const QString& metodo, const QVariantL
     if (!assinatura) {
         throw TErroRemoto("método desconhecido: " + metodo);
     }
-    const QJsonValue r = m_conexao.Chamar(completo, Params(*assinatura, argumentos), m_tempoLimiteMs);
+    const int limite = m_tempoLimiteMs >= 0
+                           ? m_tempoLimiteMs
+                           : static_cast<int>(CatalogoRemoto::TempoLimiteCliente(*assinatura).count());
+    const QJsonValue r = m_conexao.Chamar(completo, Params(*assinatura, argumentos), limite);
     ConferirResultado(*assinatura, r);
     return r;
 }

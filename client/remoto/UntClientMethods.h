@@ -22,7 +22,8 @@ class TServerMethodsClient {
   public:
     explicit TServerMethodsClient(TConexaoRemotaCliente& conexao) : m_conexao(conexao) {}
 
-    // Time-out of each following call, in ms; negative: the connection's default.
+    // Time-out of each following call, in ms; negative (the default): the method's own, what the service
+    // allows it (CatalogoRemoto, LimitesMetodos) plus a margin.
     void DefinirTempoLimite(int ms) { m_tempoLimiteMs = ms; }
 
     // Any method by name (with or without "TServerMethods."), arguments checked against the catalogue.

@@ -10,13 +10,14 @@ namespace {
 
 using A = TipoArgumento;
 using R = TipoResultado;
+namespace L = LimitesMetodos;
 
 QList<TAssinaturaMetodo> Criar() {
     const A T = A::Texto;
     return {
         {QStringLiteral("GetLerConfiguracaoDecodificar"), {T}, R::Texto},
         {QStringLiteral("GetListaSensor"), {}, R::Tabela},
-        {QStringLiteral("GetGridPrincipal"), {}, R::Tabela},
+        {QStringLiteral("GetGridPrincipal"), {}, R::Tabela, L::kEsperaGrade},
         {QStringLiteral("GetListaSms"), {}, R::Tabela},
         {QStringLiteral("GetListaEmail"), {}, R::Tabela},
         {QStringLiteral("GetListaProvedorSms"), {}, R::Tabela},
@@ -31,17 +32,17 @@ QList<TAssinaturaMetodo> Criar() {
         {QStringLiteral("SetApagarSessaoMensagemEmail"), {}, R::Inteiro},
         {QStringLiteral("SetApagarSessaoMensagemSms"), {}, R::Inteiro},
         {QStringLiteral("SetGravarDadosSensor"), {T, T, T, T, T, T, T, T, T, T, T}, R::Inteiro},
-        {QStringLiteral("GetProcurarSensorIp"), {T, T, T, T}, R::Inteiro},
+        {QStringLiteral("GetProcurarSensorIp"), {T, T, T, T}, R::Inteiro, L::kProcurarDispositivo},
         {QStringLiteral("GetStatusDiscador"), {}, R::Texto},
         {QStringLiteral("GetStatusModuloRemotoS1"), {}, R::Texto},
         {QStringLiteral("GetStatusModuloRemotoS2"), {}, R::Texto},
         {QStringLiteral("GetSaldoSms"), {}, R::Texto},
         {QStringLiteral("SetCtrlLeitura"), {T}, R::Inteiro},
-        {QStringLiteral("SetAtualizarHorario"), {}, R::Inteiro},
+        {QStringLiteral("SetAtualizarHorario"), {}, R::Inteiro, L::kAtualizarHorario},
         {QStringLiteral("GetLerMensagemEmailPad"), {}, R::Tabela},
         {QStringLiteral("GetLerMensagemSms"), {}, R::Tabela},
         {QStringLiteral("SetTesteEmail"), {T, T, T, T, T, T, T, T, T, T}, R::Inteiro},
-        {QStringLiteral("SetTesteSms"), {T, T, T, T, T}, R::Inteiro},
+        {QStringLiteral("SetTesteSms"), {T, T, T, T, T}, R::Inteiro, L::kTesteSms},
         {QStringLiteral("GetRelatorio_Temp_Umid"), {T, T, T, T, T, T, T, T}, R::Tabela},
     };
 }
@@ -79,6 +80,10 @@ QString NomeSemPrefixo(const QString& nomeCompleto) {
 
 QString NomeCompleto(const QString& nome) {
     return QLatin1String(ProtocoloRemoto::kPrefixoMetodo) + nome;
+}
+
+std::chrono::milliseconds TempoLimiteCliente(const TAssinaturaMetodo& assinatura) {
+    return assinatura.limite + LimitesMetodos::kMargemCliente;
 }
 
 std::optional<QVariantList> ConverterArgumentos(const TAssinaturaMetodo& assinatura, const QJsonValue& params,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 
 #include <QJsonValue>
@@ -7,15 +8,18 @@
 #include <QString>
 #include <QVariantList>
 
+#include "LimitesMetodos.h"
+
 enum class TipoArgumento { Texto, Inteiro };
 enum class TipoResultado { Inteiro, Texto, Tabela };
 
 // The signature of one remote method: its name (without "TServerMethods."), the types of its positional
-// arguments and the kind of its result.
+// arguments, the kind of its result and how long the service may take over it (LimitesMetodos).
 struct TAssinaturaMetodo {
     QString nome;
     QList<TipoArgumento> argumentos;
     TipoResultado resultado = TipoResultado::Inteiro;
+    std::chrono::milliseconds limite = LimitesMetodos::kPadrao;
 };
 
 // The method catalogue both ends agree on, in declaration order. Immutable; thread-safe.
@@ -27,6 +31,8 @@ const TAssinaturaMetodo* Procurar(const QString& nome);
 // "TServerMethods.GetGridPrincipal" -> "GetGridPrincipal"; empty when the prefix is missing.
 QString NomeSemPrefixo(const QString& nomeCompleto);
 QString NomeCompleto(const QString& nome);
+// How long the client waits for an answer to the method: the service's allowance plus the margin.
+std::chrono::milliseconds TempoLimiteCliente(const TAssinaturaMetodo& assinatura);
 
 // Checks JSON params against a signature: an array of exactly the right length and types (texts as
 // strings, integers as whole numbers within 32 bits). A method without arguments also accepts absent

@@ -17,6 +17,9 @@ class TLeitorLinhas {
     explicit TLeitorLinhas(qsizetype limite = ProtocoloRemoto::kTamanhoMaximoLinha) : m_limite(limite) {}
 
     void Acrescentar(const QByteArray& dados) { m_buffer.append(dados); }
+    // Changes the limit for the lines not yet taken (a connection raises it once its peer is known).
+    void DefinirLimite(qsizetype limite) { m_limite = limite; }
+    qsizetype Limite() const { return m_limite; }
     // Takes the next complete line (without "\n" and a "\r" before it). Once a line has been found too
     // long the reader stays in that state: the stream has lost its framing.
     Estado Proxima(QByteArray* linha);

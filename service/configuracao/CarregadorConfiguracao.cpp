@@ -157,7 +157,7 @@ void TCarregadorConfiguracao::LerGravacaoESms() {
     m_p.tstSenhaSMS = Ler("SMSSENHA");
     m_p.tstURLSMS = Ler("SMSURL");
     m_p.tstSmsCodProvedor = Ler("SMSCODPROVEDOR");
-    m_ctx.etapas.AjustarTimerSaldoSms(m_p.tboNotificarSms);
+    m_ctx.etapas.AplicarSms(m_p);
 }
 
 void TCarregadorConfiguracao::LerEmailEDiscador() {
@@ -185,6 +185,7 @@ void TCarregadorConfiguracao::LerEmailEDiscador() {
     m_p.tstUsuarioEMAILPAD = Ler("EMAILDEPADUSUARIO");
     m_p.tstSenhaEMAILPAD = Ler("EMAILDEPADSENHA");
     m_p.tboSensorUmidade = Ligado(Ler("SENSORUMIDADE"));
+    m_ctx.etapas.AplicarEmail(m_p);
 }
 
 void TCarregadorConfiguracao::LerMensagensEServidorWeb() {

@@ -14,10 +14,13 @@ class IEtapasCarga {
 
     // After the recipient tables are opened: re-read the SMS provider table.
     virtual void RecarregarProvedoresSms() = 0;
-    // Within the reading of the keys: the SMS balance timer (15 000 ms, on only with SMS alerts) with the
-    // last known balance back to "-1", and the dialer timer (on with ACIONARDIS).
-    virtual void AjustarTimerSaldoSms(bool ligado) = 0;
+    // Within the reading of the keys, each as soon as its keys are read, so that delivery never runs on
+    // older settings than the alert rules after a load that fails further on: the SMS settings with the
+    // balance timer (15 000 ms, on only with SMS alerts) and the last known balance back to "-1"; the
+    // dialer timer (on with ACIONARDIS); the e-mail settings (server, port, login, TLS mode, type).
+    virtual void AplicarSms(const TParametrosServico& parametros) = 0;
     virtual void AjustarTimerDiscador(bool ligado) = 0;
+    virtual void AplicarEmail(const TParametrosServico& parametros) = 0;
     // Before the web settings are read: the SMTP pool counters back to 0.
     virtual void ReiniciarContadoresSmtp() = 0;
     // With the remote module's settings: its two alert stamps back to "never".

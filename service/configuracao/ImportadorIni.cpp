@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "ArmazemConfiguracao.h"
+#include "EntradaPasta.h"
 #include "ListasDestinatarios.h"
 #include "RegrasConfiguracao.h"
 #include "TabelaSensores.h"
@@ -14,11 +15,29 @@ TImportadorIni::TImportadorIni(TConfigIni& configIni, TArmazemConfiguracao& chav
                                TListasDestinatarios& listas)
     : m_ini(configIni), m_chaves(chaves), m_sensores(sensores), m_listas(listas) {}
 
+namespace {
+
+// The old settings file as it is spelt in its folder (it may come from a system that ignored letter
+// case); empty when there is none.
+QString ArquivoExistente(const QString& nome) {
+    if (nome.isEmpty()) {
+        return {};
+    }
+    const QFileInfo info(nome);
+    const QDir pasta = info.absoluteDir();
+    const QString entrada = EntradaPasta::Procurar(pasta, info.fileName());
+    return !entrada.isEmpty() && QFileInfo(pasta.filePath(entrada)).isFile() ? pasta.filePath(entrada)
+                                                                             : QString();
+}
+
+}  // namespace
+
 bool TImportadorIni::MigrarArquivoIni() {
-    const QString arquivo = m_ini.NomeArquivoIni();
-    if (arquivo.isEmpty() || !QFileInfo(arquivo).isFile()) {
+    const QString arquivo = ArquivoExistente(m_ini.NomeArquivoIni());
+    if (arquivo.isEmpty()) {
         return false;
     }
+    m_ini.SetarNomeArquivoIni(arquivo);
     m_ini.GravarLog("Importando configuração do arquivo " + arquivo);
     m_sensores.ApagarSessaoSensorDB(-1);
     m_listas.ApagarSessaoEmail();

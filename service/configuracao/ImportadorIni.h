@@ -7,10 +7,11 @@ class TConfigIni;
 class TListasDestinatarios;
 class TTabelaSensores;
 
-// The one-time import of an old settings file "Termometro.ini" (the file named in the settings helper)
-// into the configuration database: it replaces every key, sensor and e-mail account, then the file is
-// kept only as "Termometro.bkp". A failure stops the import where it happened, logs the section and key,
-// and raises; the file then stays in place. Runs on the loading thread.
+// The one-time import of an old settings file "Termometro.ini" (the file named in the settings helper,
+// found in its folder whatever its letter case) into the configuration database: it replaces every
+// key, sensor and e-mail account, then the file is kept only as "Termometro.bkp". A failure stops the import
+// where it happened, logs the section and key, and raises; the file then stays in place. Runs on the loading
+// thread.
 class TImportadorIni {
   public:
     // All must outlive this object.

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "EnderecoIp.h"
+#include "SinalParada.h"
 
 namespace {
 
@@ -27,18 +28,6 @@ int Restante(Relogio::time_point prazo) {
     return falta > 0 ? static_cast<int>(falta) : 0;
 }
 
-// Waits for "eventos" on fd until the deadline. 1 ready, 0 time-out, -1 error (errno set).
-int Aguardar(int fd, short eventos, Relogio::time_point prazo) {
-    for (;;) {
-        pollfd p{fd, eventos, 0};
-        const int r = ::poll(&p, 1, Restante(prazo));
-        if (r < 0 && errno == EINTR) {
-            continue;
-        }
-        return r;
-    }
-}
-
 void Definir(QString* destino, const QString& texto) {
     if (destino) {
         *destino = texto;
@@ -50,6 +39,33 @@ void Definir(QString* destino, const QString& texto) {
 const QString TConexaoTcp::kErroTempoLeitura = QStringLiteral("Read timed out.");
 const QString TConexaoTcp::kErroFechadaPeloPar = QStringLiteral("Connection Closed Gracefully.");
 const QString TConexaoTcp::kErroTempoConexao = QStringLiteral("Connect timed out.");
+const QString TConexaoTcp::kErroParada = QStringLiteral("Service stopping.");
+
+int TConexaoTcp::Aguardar(short eventos, Relogio::time_point prazo) const {
+    const int fdParada = m_parada ? m_parada->Descritor() : -1;
+    for (;;) {
+        if (m_parada && m_parada->Pedida()) {
+            return -2;
+        }
+        pollfd p[2] = {{m_fd, eventos, 0}, {fdParada, POLLIN, 0}};
+        const int r = ::poll(p, fdParada >= 0 ? 2 : 1, Restante(prazo));
+        if (r < 0 && errno == EINTR) {
+            continue;
+        }
+        if (r > 0 && p[0].revents == 0) {
+            return -2;  // only the stop descriptor woke the wait
+        }
+        return r;
+    }
+}
+
+void TConexaoTcp::DefinirErroEspera(QString* erro, int pronto, const QString& textoTempo) const {
+    if (pronto == -2) {
+        Definir(erro, kErroParada);
+    } else {
+        Definir(erro, pronto == 0 ? textoTempo : TextoErrno(errno));
+    }
+}
 
 TConexaoTcp::~TConexaoTcp() {
     Desconectar();
@@ -57,6 +73,10 @@ TConexaoTcp::~TConexaoTcp() {
 
 bool TConexaoTcp::Conectar(const QString& endereco, quint16 porta, int limiteMs, QString* erro) {
     Desconectar();
+    if (m_parada && m_parada->Pedida()) {
+        Definir(erro, kErroParada);
+        return false;
+    }
     const auto alvo = EnderecoIp::Interpretar(endereco, porta);
     if (!alvo) {
         Definir(erro, QStringLiteral("Endereço inválido: ") + endereco);
@@ -80,11 +100,16 @@ bool TConexaoTcp::Conectar(const QString& endereco, quint16 porta, int limiteMs,
         Desconectar();
         return false;
     }
-    const int pronto = Aguardar(m_fd, POLLOUT, prazo);
+    const int pronto = Aguardar(POLLOUT, prazo);
     int falha = 0;
     socklen_t tamanho = sizeof falha;
-    if (pronto <= 0 || ::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &falha, &tamanho) != 0 || falha != 0) {
-        Definir(erro, pronto == 0 ? kErroTempoConexao : TextoErrno(pronto < 0 ? errno : falha));
+    if (pronto <= 0) {
+        DefinirErroEspera(erro, pronto, kErroTempoConexao);
+        Desconectar();
+        return false;
+    }
+    if (::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &falha, &tamanho) != 0 || falha != 0) {
+        Definir(erro, TextoErrno(falha != 0 ? falha : errno));
         Desconectar();
         return false;
     }
@@ -143,11 +168,11 @@ bool TConexaoTcp::Enviar(const QByteArray& dados, int limiteMs, QString* erro) {
             continue;
         }
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            const int pronto = Aguardar(m_fd, POLLOUT, prazo);
+            const int pronto = Aguardar(POLLOUT, prazo);
             if (pronto > 0) {
                 continue;
             }
-            Definir(erro, pronto == 0 ? QStringLiteral("Write timed out.") : TextoErrno(errno));
+            DefinirErroEspera(erro, pronto, QStringLiteral("Write timed out."));
             return false;
         }
         Definir(erro, TextoErrno(errno));
@@ -187,9 +212,9 @@ bool TConexaoTcp::LerExato(qsizetype quantidade, int limiteMs, QByteArray* dados
             ok = false;
             break;
         }
-        const int pronto = Aguardar(m_fd, POLLIN, prazo);
+        const int pronto = Aguardar(POLLIN, prazo);
         if (pronto <= 0) {
-            Definir(erro, pronto == 0 ? kErroTempoLeitura : TextoErrno(errno));
+            DefinirErroEspera(erro, pronto, kErroTempoLeitura);
             ok = false;
             break;
         }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <chrono>
+
 #include <QByteArray>
 #include <QString>
+
+class TSinalParada;
 
 // One client TCP connection with bounded waits: connect, send and read each take a limit in milliseconds
 // and give up with an error text when it passes (poll() on a non-blocking socket). Closes its socket when
@@ -16,11 +20,15 @@ class TConexaoTcp {
     static const QString kErroTempoLeitura;    // "Read timed out."
     static const QString kErroFechadaPeloPar;  // "Connection Closed Gracefully."
     static const QString kErroTempoConexao;    // "Connect timed out."
+    static const QString kErroParada;          // "Service stopping."
 
     TConexaoTcp() = default;
     ~TConexaoTcp();
     TConexaoTcp(const TConexaoTcp&) = delete;
     TConexaoTcp& operator=(const TConexaoTcp&) = delete;
+
+    // "parada" (may be null) must outlive the connection.
+    void DefinirParada(const TSinalParada* parada) { m_parada = parada; }
 
     // Closes any open socket first. The address must be numeric (EnderecoIp::Interpretar).
     bool Conectar(const QString& endereco, quint16 porta, int limiteMs, QString* erro);
@@ -41,6 +49,12 @@ class TConexaoTcp {
     void Desconectar();
 
   private:
+    // Waits for "eventos" until the deadline or the stop: 1 ready, 0 time-out, -1 error (errno set),
+    // -2 stop.
+    int Aguardar(short eventos, std::chrono::steady_clock::time_point prazo) const;
+    void DefinirErroEspera(QString* erro, int pronto, const QString& textoTempo) const;
+
+    const TSinalParada* m_parada = nullptr;
     int m_fd = -1;
     QString m_endereco;
     quint16 m_porta = 0;

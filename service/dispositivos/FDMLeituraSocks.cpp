@@ -12,6 +12,7 @@
 #include "ProtocoloModuloRemoto.h"
 #include "ProtocoloSensor.h"
 #include "QuadroHorario.h"
+#include "SinalParada.h"
 #include "UntConst.h"
 
 namespace {
@@ -30,6 +31,17 @@ TFDMLerSocks::TFDMLerSocks(TTemposDispositivos tempos) : m_tempos(tempos) {
 }
 
 TFDMLerSocks::~TFDMLerSocks() = default;
+
+void TFDMLerSocks::DefinirParada(const TSinalParada* parada) {
+    m_parada = parada;
+    for (auto& conexao : m_conexoes) {
+        conexao->DefinirParada(parada);
+    }
+}
+
+bool TFDMLerSocks::Parando() const {
+    return m_parada && m_parada->Pedida();
+}
 
 QStringList TFDMLerSocks::NomesConexoes() {
     QStringList nomes;
@@ -88,7 +100,12 @@ QString TFDMLerSocks::LimparIp(const QString& ip) {
 }
 
 void TFDMLerSocks::Pausar(int ms) const {
-    if (ms > 0) {
+    if (ms <= 0) {
+        return;
+    }
+    if (m_parada) {
+        m_parada->Esperar(std::chrono::milliseconds(ms));
+    } else {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     }
 }
@@ -313,14 +330,13 @@ QByteArray TFDMLerSocks::MontarQuadroHorario(const QTime& hora) {
     return ::MontarQuadroHorario(hora);
 }
 
-void TFDMLerSocks::AtualizarHorarioSensores(const QList<TRegistroSensor>& sensores, const QTime& agora,
-                                            const std::atomic<bool>* parar) {
+void TFDMLerSocks::AtualizarHorarioSensores(const QList<TRegistroSensor>& sensores, const QTime& agora) {
     const QByteArray quadro = MontarQuadroHorario(agora);
     if (quadro.isEmpty()) {
         return;
     }
     for (const TRegistroSensor& sensor : sensores) {
-        if (parar && parar->load()) {
+        if (Parando()) {
             return;
         }
         const QString endereco = LimparIp(sensor.IP);
@@ -337,8 +353,12 @@ bool TFDMLerSocks::AtualizarHorario(int numeroSensor, int timeOutConexao, const 
                                     const QString& ip, int timeOutLeitura) {
     Q_UNUSED(numeroSensor);
     TConexaoTcp socket;
+    socket.DefinirParada(m_parada);
     QString erro;
     if (!socket.Conectar(ip, UntConst::kPortaSensor, timeOutConexao, &erro)) {
+        if (erro == TConexaoTcp::kErroParada) {
+            return false;  // the service is stopping: nothing to trace
+        }
         m_trace.Gravar(QStringLiteral("Sensor Ip ") + ip +
                        QStringLiteral(" Erro de conexao(timeout conexão)"));
         return false;

@@ -19,6 +19,7 @@
 #include "TraceSocks.h"
 
 class TConexaoTcp;
+class TSinalParada;
 
 // The device-link module: one per process, owned by the service object. It holds the 32 connections
 // (ttyTCPClient1 ... ttyTCPClient30 for the sensors, ttyTCPClient99 the dialer, ttyTCPClient100 the remote
@@ -48,6 +49,9 @@ class TFDMLerSocks {
     TFDMLerSocks& operator=(const TFDMLerSocks&) = delete;
 
     const TTemposDispositivos& Tempos() const { return m_tempos; }
+    // The service's stop token (must outlive the module; null for none): once it is set every connect,
+    // read and pause ends at once, and the clock update stops before its next sensor. Set before use.
+    void DefinirParada(const TSinalParada* parada);
 
     // Trace ("LogSocks.txt").
     void DebugSocks(bool ligado) { m_trace.Ligar(ligado); }
@@ -116,9 +120,8 @@ class TFDMLerSocks {
     static QByteArray MontarQuadroHorario(const QTime& hora);
     // Sends the frame of "agora" to every row in order (address with blanks removed; a row without an
     // address is skipped), pausing after each sensor. Uses its own sockets, not the reading connections.
-    // "parar", when given, ends the loop between sensors once it turns true.
-    void AtualizarHorarioSensores(const QList<TRegistroSensor>& sensores, const QTime& agora,
-                                  const std::atomic<bool>* parar = nullptr);
+    // The stop token ends it between sensors and inside a connect or a pause.
+    void AtualizarHorarioSensores(const QList<TRegistroSensor>& sensores, const QTime& agora);
     // One sensor: connect within timeOutConexao, send the frame, close. True when the frame was sent.
     bool AtualizarHorario(int numeroSensor, int timeOutConexao, const QByteArray& quadro, const QString& ip,
                           int timeOutLeitura);
@@ -135,7 +138,10 @@ class TFDMLerSocks {
     static bool AbertaPara(TConexaoTcp& conexao, const QString& ip);
     void Pausar(int ms) const;
 
+    bool Parando() const;
+
     const TTemposDispositivos m_tempos;
+    const TSinalParada* m_parada = nullptr;
     TTraceSocks m_trace;
 
     mutable std::recursive_mutex m_mutex;

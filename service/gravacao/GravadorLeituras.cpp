@@ -8,6 +8,7 @@
 
 #include "ArquivoMensal.h"
 #include "ConexaoBanco.h"
+#include "FaixaLeitura.h"
 #include "RegrasGravacao.h"
 #include "Transacao.h"
 #include "UntConfigIni.h"
@@ -26,20 +27,10 @@ QDateTime SemMilissegundos(const QDateTime& momento) {
     return m;
 }
 
-double Valor(const TLinhaLeitura& linha, const QString& texto, const char* grandeza) {
-    double valor = 0;
-    if (!RegrasGravacao::Numero(texto, QLocale(), &valor)) {
-        throw std::invalid_argument(QStringLiteral("Valor de %1 inválido no sensor %2: '%3'")
-                                        .arg(QLatin1String(grandeza), linha.Termometro, texto)
-                                        .toStdString());
-    }
-    return valor;
-}
-
 }  // namespace
 
 TGravadorLeituras::TGravadorLeituras(TConexaoBanco& bancoLeituras, TConfigIni& log)
-    : m_banco(bancoLeituras), m_log(log) {}
+    : m_banco(bancoLeituras), m_log(log), tdtUltGravacaoTemperatura(QDateTime::currentDateTime()) {}
 
 void TGravadorLeituras::DefinirUltimaGravacao(const QDateTime& momento) {
     std::scoped_lock trava(m_mutex);
@@ -66,13 +57,6 @@ void TGravadorLeituras::GravarLeituras(const QList<TLinhaLeitura>& TeTemperatura
     if (TeTemperatura.isEmpty()) {
         return;
     }
-    // Every value is checked first, so a garbled one leaves nothing half recorded for the retry.
-    for (const TLinhaLeitura& linha : TeTemperatura) {
-        if (RegrasGravacao::Classificar(linha) == RegrasGravacao::Destino::Gravar) {
-            Valor(linha, linha.Temperatura, "temperatura");
-            Valor(linha, linha.Umidade, "umidade");
-        }
-    }
     for (const TLinhaLeitura& linha : TeTemperatura) {
         switch (RegrasGravacao::Classificar(linha)) {
             case RegrasGravacao::Destino::Gravar:
@@ -85,6 +69,8 @@ void TGravadorLeituras::GravarLeituras(const QList<TLinhaLeitura>& TeTemperatura
                 break;
         }
     }
+    // The rows are in: a file that fails below must not have them inserted again next cycle.
+    DefinirUltimaGravacao(tdtDataHoraAtual);
     if (parametros.tboLogTempTxt) {
         GravarArquivo(parametros.tstSalvaEm,
                       "Erro Gravação no Arquivo de Temperatura " + parametros.tstSalvaEm, TeTemperatura,
@@ -93,12 +79,11 @@ void TGravadorLeituras::GravarLeituras(const QList<TLinhaLeitura>& TeTemperatura
                       "Erro Gravação no Arquivo de umidade " + parametros.tstSalvaEmUmidade, TeTemperatura,
                       true, tdtDataHoraAtual);
     }
-    DefinirUltimaGravacao(tdtDataHoraAtual);
 }
 
 bool TGravadorLeituras::GravarTemperaturaDB(const TLinhaLeitura& linha, const QDateTime& momento) {
-    const double temperatura = Valor(linha, linha.Temperatura, "temperatura");
-    const double umidade = Valor(linha, linha.Umidade, "umidade");
+    const double temperatura = FaixaLeitura::ValorNumerico(linha.Temperatura);
+    const double umidade = FaixaLeitura::ValorNumerico(linha.Umidade);
     const QDateTime dtGravacao = SemMilissegundos(momento);
     try {
         TTransacao transacao(m_banco);
@@ -131,7 +116,12 @@ void TGravadorLeituras::GravarArquivo(const QString& base, const QString& erro,
     for (const TLinhaLeitura& linha : TeTemperatura) {
         valores << (umidade ? linha.Umidade : linha.Temperatura);
     }
-    ArquivoMensal::Acrescentar(arquivo, ArquivoMensal::Linha(momento, valores, QLocale()));
+    try {
+        ArquivoMensal::Acrescentar(arquivo, ArquivoMensal::Linha(momento, valores, QLocale()));
+    } catch (const std::exception& e) {
+        // The text file is a copy of what the database already holds: its failure is only logged.
+        m_log.GravarLog(erro + " - " + QString::fromUtf8(e.what()));
+    }
 }
 
 // The month's file name, with its folder made (one level) when missing; empty when that fails.

@@ -15,18 +15,20 @@ class TConfigIni;
 // The worker's recording step: when the recording interval has passed, every valid reading becomes one
 // row of TEMPERATURA_UMIDADE (each row its own transaction; a failing row is rolled back, logged and the
 // others still go in) and, when enabled, one line of the monthly temperature and humidity files. The
-// step works on a copy of the readings table and is handed "now", so it can be driven by tests. A value
-// text that is not a number stops the step before anything is written; the last-recording moment is then
-// unchanged and the next cycle tries again. Worker thread; the last-recording moment may be set or read
-// from any thread.
+// step works on a copy of the readings table and is handed "now", so it can be driven by tests. A row
+// whose value is a sentinel or not a number is logged and left out. The last-recording moment moves as
+// soon as the rows are in; a monthly file that cannot be written is logged and never stops the step (the
+// cycle's alerts must not depend on a text file). Worker thread; the last-recording moment may be set or
+// read from any thread.
 class TGravadorLeituras {
   public:
-    // Both must outlive this object.
+    // Both must outlive this object. The last-recording moment starts at "now".
     TGravadorLeituras(TConexaoBanco& bancoLeituras, TConfigIni& log);
     TGravadorLeituras(const TGravadorLeituras&) = delete;
     TGravadorLeituras& operator=(const TGravadorLeituras&) = delete;
 
-    // tdtUltGravacaoTemperatura; the service sets it to "now" at creation.
+    // tdtUltGravacaoTemperatura; the service sets it to "now" again at the end of its creation. An
+    // invalid moment counts as "recording due".
     void DefinirUltimaGravacao(const QDateTime& momento);
     QDateTime UltimaGravacao() const;
 
@@ -35,7 +37,7 @@ class TGravadorLeituras {
     void GravarLeituras(const QList<TLinhaLeitura>& TeTemperatura, const TParametrosServico& parametros,
                         const QDateTime& tdtDataHoraAtual);
     // One row; false (after rolling back and logging) when the insert or its commit failed. A value text
-    // that is not a number raises std::invalid_argument before the insert.
+    // that is not a number raises std::runtime_error before the insert.
     bool GravarTemperaturaDB(const TLinhaLeitura& linha, const QDateTime& momento);
 
   private:

@@ -47,10 +47,16 @@ void TRegistroEventosBD::GravarLogEventoDB(int tipo, const QString& termometro, 
 }
 
 void TRegistroEventosBD::GravarEventoLogPopUp(const QString& sensores, const QString& eventos) {
+    for (const auto& [sensor, texto] : LinhasPopUp(sensores, eventos)) {
+        GravarLogEventoDB(kEventoPopUp, QString::number(sensor), texto, QString());
+    }
+}
+
+QList<QPair<int, QString>> TRegistroEventosBD::LinhasPopUp(const QString& sensores, const QString& eventos) {
     const QString fimDeLinha = QStringLiteral("\r\n");
     const QStringList linhasSensor = UntControleVersao::SepararTexto(sensores, fimDeLinha);
     const QStringList linhasEvento = UntControleVersao::SepararTexto(eventos, fimDeLinha);
-    QList<int> numeros;
+    QList<QPair<int, QString>> linhas;
     for (qsizetype i = 0; i < linhasEvento.size(); ++i) {
         bool ok = false;
         const int numero = i < linhasSensor.size() ? linhasSensor[i].toInt(&ok) : 0;
@@ -60,9 +66,7 @@ void TRegistroEventosBD::GravarEventoLogPopUp(const QString& sensores, const QSt
                                             .arg(i < linhasSensor.size() ? linhasSensor[i] : QString())
                                             .toStdString());
         }
-        numeros << numero;
+        linhas.append({numero, linhasEvento[i]});
     }
-    for (qsizetype i = 0; i < linhasEvento.size(); ++i) {
-        GravarLogEventoDB(kEventoPopUp, QString::number(numeros[i]), linhasEvento[i], QString());
-    }
+    return linhas;
 }

@@ -5,6 +5,8 @@
 #include <mutex>
 
 #include <QDateTime>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include "RegistroEventos.h"
@@ -31,6 +33,8 @@ class TRegistroEventosBD : public IRegistroEventos {
     // with the sensor number of line i of "sensores". A sensor line that is missing or not a number raises
     // std::invalid_argument before anything is recorded.
     void GravarEventoLogPopUp(const QString& sensores, const QString& eventos);
+    // The (sensor number, event text) pairs of those two texts, checked as above; no I/O.
+    static QList<QPair<int, QString>> LinhasPopUp(const QString& sensores, const QString& eventos);
 
     static constexpr int kEventoPopUp = 7;
 

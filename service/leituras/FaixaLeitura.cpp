@@ -15,37 +15,59 @@ bool EhSentinela(const QString& valor) {
            valor == QLatin1String(UntConst::kValorNaoMonitorado);
 }
 
-double ValorNumerico(const QString& valor) {
+std::optional<double> ValorLeitura(const QString& valor) {
+    if (EhSentinela(valor)) {
+        return std::nullopt;
+    }
     QLocale local;
     local.setNumberOptions(QLocale::RejectGroupSeparator | QLocale::OmitGroupSeparator);
     bool ok = false;
     const double numero = local.toDouble(valor.trimmed(), &ok);
     if (!ok || !std::isfinite(numero)) {
+        return std::nullopt;
+    }
+    return numero;
+}
+
+double ValorNumerico(const QString& valor) {
+    const std::optional<double> numero = ValorLeitura(valor);
+    if (!numero) {
         throw std::runtime_error(
             QStringLiteral("Valor de leitura inválido: \"%1\" não é um número").arg(valor).toStdString());
     }
-    return numero;
+    return *numero;
 }
 
 bool FaixaSimples(double valor, double minimo, double maximo) {
     return valor >= maximo || valor <= minimo;
 }
 
+namespace {
+
+long long Centesimos(double valor) {
+    return std::llround(valor * 100);
+}
+
+bool ForaAmpliada(const QString& texto, double minimoInferior, double maximoSuperior) {
+    const std::optional<double> valor = ValorLeitura(texto);
+    return valor && FaixaAmpliada(*valor, minimoInferior, maximoSuperior);
+}
+
+}  // namespace
+
 bool FaixaAmpliada(double valor, double minimoInferior, double maximoSuperior) {
-    return valor >= maximoSuperior || valor <= minimoInferior;
+    const long long v = Centesimos(valor);
+    return v >= Centesimos(maximoSuperior) || v <= Centesimos(minimoInferior);
 }
 
 void AtualizarFlags(TLinhaLeitura& linha, bool alertarUmidade) {
     linha.ForaFaixa = QStringLiteral("N");
     linha.ForaFaixaUmidade = QStringLiteral("N");
-    if (!EhSentinela(linha.Temperatura) &&
-        FaixaAmpliada(ValorNumerico(linha.Temperatura), linha.TemperaturaMinimaInferior,
-                      linha.TemperaturaMaximaSuperior)) {
+    if (ForaAmpliada(linha.Temperatura, linha.TemperaturaMinimaInferior, linha.TemperaturaMaximaSuperior)) {
         linha.ForaFaixa = QStringLiteral("S");
     }
-    if (alertarUmidade && !EhSentinela(linha.Umidade) &&
-        FaixaAmpliada(ValorNumerico(linha.Umidade), linha.UmidadeMinimaInferior,
-                      linha.UmidadeMaximaSuperior)) {
+    if (alertarUmidade &&
+        ForaAmpliada(linha.Umidade, linha.UmidadeMinimaInferior, linha.UmidadeMaximaSuperior)) {
         linha.ForaFaixaUmidade = QStringLiteral("S");
     }
 }

@@ -31,6 +31,29 @@ QString LinhaLogConfiguracao(const TLinhaLeitura& l, const QString& ip, const QS
            TextoNumero(l.UmidadeMaximaSuperior);
 }
 
+// A value text, or the failure sentinel with "Falha no sensor" when the sensor could not give one.
+void AplicarValor(QString& valor, QString& mostrar, const QString& lido, bool falha) {
+    valor = falha ? QLatin1String(UntConst::kValorSemSensor) : lido;
+    mostrar = falha ? QLatin1String(UntConst::kTextoFalhaSensor) : lido;
+}
+
+// The texts as the log shows them: a control character from the device becomes "?", so that an answer
+// can neither break a log line nor forge one.
+QString TextoLog(QString texto) {
+    for (QChar& c : texto) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            c = QLatin1Char('?');
+        }
+    }
+    return texto;
+}
+
+QString LinhaLeituraInvalida(int sensor, const QString& temperatura, const QString& umidade) {
+    return QStringLiteral("Leitura inválida no Sensor: ") + QString::number(sensor) +
+           " tratada como falha do sensor - Dados Temperatura: " + TextoLog(temperatura) +
+           " - Dados Umidade: " + TextoLog(umidade);
+}
+
 template <typename Linha>
 qsizetype IndiceDoSensor(const QList<Linha>& linhas, const QString& termometro) {
     for (qsizetype i = 0; i < linhas.size(); ++i) {
@@ -116,6 +139,7 @@ void TTabelaLeituras::RecriarGrade() {
 void TTabelaLeituras::AtualizarLeitura(int sensor, const QString& sinal, const QString& temperatura,
                                        const QString& umidade, bool semLeitorTemperatura,
                                        bool semLeitorUmidade) {
+    QString linhaInvalida;
     {
         std::scoped_lock trava(m_mutex);
         const qsizetype i = IndiceDoSensor(TeTemperatura, QString::number(sensor));
@@ -128,13 +152,22 @@ void TTabelaLeituras::AtualizarLeitura(int sensor, const QString& sinal, const Q
                 l.Temperatura = l.Umidade = QLatin1String(UntConst::kValorNaoMonitorado);
                 l.TemperaturaMostrar = l.UmidadeMostrar = QString::fromUtf8(UntConst::kTextoNaoMonitorado);
             } else {
-                l.Temperatura = semLeitorTemperatura ? QLatin1String(UntConst::kValorSemSensor) : temperatura;
-                l.TemperaturaMostrar =
-                    semLeitorTemperatura ? QLatin1String(UntConst::kTextoFalhaSensor) : temperatura;
-                l.Umidade = semLeitorUmidade ? QLatin1String(UntConst::kValorSemSensor) : umidade;
-                l.UmidadeMostrar = semLeitorUmidade ? QLatin1String(UntConst::kTextoFalhaSensor) : umidade;
+                // A value that is not a number (a garbled digit) counts as the sensor's failure.
+                const bool temperaturaInvalida =
+                    !semLeitorTemperatura && !FaixaLeitura::ValorLeitura(temperatura).has_value();
+                const bool umidadeInvalida =
+                    !semLeitorUmidade && !FaixaLeitura::ValorLeitura(umidade).has_value();
+                AplicarValor(l.Temperatura, l.TemperaturaMostrar, temperatura,
+                             semLeitorTemperatura || temperaturaInvalida);
+                AplicarValor(l.Umidade, l.UmidadeMostrar, umidade, semLeitorUmidade || umidadeInvalida);
+                if (temperaturaInvalida || umidadeInvalida) {
+                    linhaInvalida = LinhaLeituraInvalida(sensor, temperatura, umidade);
+                }
             }
         }
+    }
+    if (!linhaInvalida.isEmpty()) {
+        m_log.GravarLog(linhaInvalida);
     }
     AtualizarGrade(sensor);
 }

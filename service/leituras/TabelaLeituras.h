@@ -35,6 +35,8 @@ class TTabelaLeituras {
 
     // Applies one decoded sensor answer to the row of sensor "sensor" ("A": no sensor, "B": not
     // monitored, else the texts or, with the failure digits, "Falha no sensor"), then AtualizarGrade.
+    // A value that is not a number (a garbled answer) is stored as that failure too, with one log line
+    // per call, so the table only ever holds numbers and sentinels.
     void AtualizarLeitura(int sensor, const QString& sinal, const QString& temperatura,
                           const QString& umidade, bool semLeitorTemperatura, bool semLeitorUmidade);
     // Copies the row of sensor n into the grid under GradeOcupada; skipped when the flag stays taken.

@@ -4,37 +4,52 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
-#include <future>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
+
+class TSinalParada;
 
 // The request channel of device tests (1028) and clock updates (1031): one dedicated thread runs the
 // requests one at a time, in arrival order, so the main thread's event loop never waits for a device.
-// A requester blocks until its answer arrives or its deadline passes (then it gets 401; the request still
-// runs in its turn, since the devices must not be left half-handled). Owned by the service object; the
-// thread is joined on destruction after the queued requests have run.
+// A requester blocks until its answer arrives, its deadline passes or the service stops:
+// - a clock update always answers 200 (whatever each sensor did, also past the deadline); it runs even
+//   when its caller gave up, since setting the clocks late is still right;
+// - any other request answers what its work returned, 401 when the work threw or the deadline passed;
+//   a request whose caller gave up before its turn is dropped, never run later;
+// - once the stop token is set every waiting caller gets 401 at once, queued requests are dropped and
+//   no new one is taken; the running one sees the token through the device links and ends.
+// Owned by the service object; the thread is joined on destruction (queued requests are dropped).
 class TCanalRequisicoes {
   public:
-    TCanalRequisicoes();
+    // "parada" (may be null) must outlive the channel.
+    explicit TCanalRequisicoes(TSinalParada* parada = nullptr);
     ~TCanalRequisicoes();
     TCanalRequisicoes(const TCanalRequisicoes&) = delete;
     TCanalRequisicoes& operator=(const TCanalRequisicoes&) = delete;
 
-    // Runs "trabalho" on the request thread and returns its answer; 401 when it throws or the deadline
-    // passes first. "codigo" names the request in the error line.
+    // Runs "trabalho" on the request thread and returns the answer the rules above give.
     int Enviar(int codigo, std::function<int()> trabalho, std::chrono::milliseconds prazo);
 
   private:
     struct Pedido {
         int codigo = 0;
         std::function<int()> trabalho;
-        std::promise<int> resposta;
+        std::optional<int> resposta;  // guarded by m_mutex
     };
+    static bool RodaSemQuemEspera(int codigo);
+    static int RespostaFinal(int codigo, const std::optional<int>& resposta);
+    bool Parando() const;
     void Executar();
+    void AoParar();
 
+    TSinalParada* m_parada;
+    int m_observador = 0;
     std::mutex m_mutex;
-    std::condition_variable m_condicao;
-    std::deque<Pedido> m_fila;  // guarded by m_mutex
-    bool m_fim = false;         // guarded by m_mutex
+    std::condition_variable m_condicao;          // new requests, the end
+    std::condition_variable m_respostas;         // answers, the stop
+    std::deque<std::shared_ptr<Pedido>> m_fila;  // guarded by m_mutex
+    bool m_fim = false;                          // guarded by m_mutex
     std::thread m_thread;
 };

@@ -16,15 +16,16 @@ TExecutorServico::TExecutorServico(TAplicacaoServico& aplicacao, bool debugMode)
 
 int TExecutorServico::Executar() {
     // The remote interface's container comes first and listens at once; until the service object is
-    // created its calls fail like any other failure. It writes to the same log file.
+    // created its calls fail like any other failure. One log writer serves the whole process.
     const QString pasta = PastaPrograma::Caminho();
-    TConfigIni logContainer;
-    logContainer.SetarCaminhoArquivo(pasta);
-    logContainer.SetTipoArquivoLog(1);
-    logContainer.SetEcoStderr(m_debugMode);
-    TServerContainer container(logContainer, TConfiguracaoRemota::LerArquivoIni(pasta, logContainer));
+    TConfigIni log;
+    log.SetarCaminhoArquivo(pasta);
+    log.SetTipoArquivoLog(1);
+    log.SetEcoStderr(m_debugMode);
+    TServerContainer container(log, TConfiguracaoRemota::LerArquivoIni(pasta, log));
 
     TFRMServMonitor servico;
+    servico.UsarLogDoProcesso(log);
     try {
         servico.ServiceCreate(m_debugMode);
     } catch (const std::exception& e) {

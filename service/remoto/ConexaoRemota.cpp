@@ -67,11 +67,14 @@ void TConexaoRemota::Iniciar() {
 
 void TConexaoRemota::AoCriptografar() {
     const TConfiguracaoRemota& cfg = m_contexto.configuracao;
-    m_despachante = std::make_unique<TDespachanteMetodos>(*m_contexto.vinculo, *m_contexto.log, cfg.tempos);
+    m_despachante =
+        std::make_unique<TDespachanteMetodos>(*m_contexto.vinculo, *m_contexto.log, cfg.tempos, m_endereco);
     TParametrosSessao p{cfg.chaveAcesso, m_contexto.impressao, Simples(m_socket->peerAddress()),
-                        cfg.versao.isEmpty() ? UntControleVersao::VersaoArquivo() : cfg.versao};
+                        cfg.versao.isEmpty() ? UntControleVersao::VersaoArquivo() : cfg.versao,
+                        cfg.tamanhoMaximoResultado};
     m_sessao = std::make_unique<TSessaoRemota>(std::move(p), *m_despachante, *m_contexto.log);
     const TSaidaSessao saida = m_sessao->Abrir();
+    m_leitor.DefinirLimite(m_sessao->LimiteLinha());
     Enviar(saida.dados, saida.fechar);
 }
 
@@ -89,6 +92,7 @@ void TConexaoRemota::AoLer() {
         }
         const TSaidaSessao saida =
             estado == TLeitorLinhas::Estado::Linha ? m_sessao->Receber(linha) : m_sessao->LinhaLongaDemais();
+        m_leitor.DefinirLimite(m_sessao->LimiteLinha());  // raised once the peer is authenticated
         if (m_primeiraChamada && m_sessao->Autenticado() && !saida.fechar) {
             m_primeiraChamada = false;
         }

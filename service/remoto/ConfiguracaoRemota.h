@@ -5,6 +5,7 @@
 #include <QHostAddress>
 #include <QString>
 
+#include "ProtocoloRemoto.h"
 #include "UntServerMethods.h"
 
 class TConfigIni;
@@ -20,6 +21,8 @@ struct TConfiguracaoRemota {
     // ... and one that has been silent this long after its first call too.
     std::chrono::milliseconds limiteOcioso{30LL * 60 * 1000};
     int maximoConexoes = 256;
+    // The longest result line the service sends (the frame limit); only tests change it.
+    qsizetype tamanhoMaximoResultado = ProtocoloRemoto::kTamanhoMaximoLinha;
     TTemposMetodos tempos;
     QString versao;  // the service version in the greeting; the program's own when empty
 

@@ -100,8 +100,9 @@ TRespostaMetodo Erro(int codigo, const QString& mensagem) {
 
 }  // namespace
 
-TDespachanteMetodos::TDespachanteMetodos(TVinculoServico& vinculo, TConfigIni& log, TTemposMetodos tempos)
-    : m_vinculo(vinculo), m_log(log), m_tempos(tempos) {}
+TDespachanteMetodos::TDespachanteMetodos(TVinculoServico& vinculo, TConfigIni& log, TTemposMetodos tempos,
+                                         QString conexao)
+    : m_vinculo(vinculo), m_log(log), m_tempos(tempos), m_conexao(std::move(conexao)) {}
 
 TDespachanteMetodos::~TDespachanteMetodos() = default;
 
@@ -118,7 +119,7 @@ TRespostaMetodo TDespachanteMetodos::Executar(const QString& metodo, const QJson
         return Erro(ProtocoloRemoto::kErroArgumentos, erro);
     }
     if (!m_metodos) {
-        m_metodos = std::make_unique<TServerMethods>(m_vinculo, m_log, m_tempos);
+        m_metodos = std::make_unique<TServerMethods>(m_vinculo, m_log, m_tempos, m_conexao);
     }
     return {true, (*chamada)(*m_metodos, *argumentos), 0, {}};
 }

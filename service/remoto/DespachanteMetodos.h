@@ -23,8 +23,9 @@ struct TRespostaMetodo {
 // arguments become JSON-RPC errors. One per connection, used on that connection's thread.
 class TDespachanteMetodos {
   public:
-    // "vinculo" and "log" must outlive the object.
-    TDespachanteMetodos(TVinculoServico& vinculo, TConfigIni& log, TTemposMetodos tempos);
+    // "vinculo" and "log" must outlive the object; "conexao" names the peer in log lines.
+    TDespachanteMetodos(TVinculoServico& vinculo, TConfigIni& log, TTemposMetodos tempos,
+                        QString conexao = {});
     ~TDespachanteMetodos();
     TDespachanteMetodos(const TDespachanteMetodos&) = delete;
     TDespachanteMetodos& operator=(const TDespachanteMetodos&) = delete;
@@ -36,5 +37,6 @@ class TDespachanteMetodos {
     TVinculoServico& m_vinculo;
     TConfigIni& m_log;
     TTemposMetodos m_tempos;
+    QString m_conexao;
     std::unique_ptr<TServerMethods> m_metodos;
 };

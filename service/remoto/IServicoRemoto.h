@@ -96,8 +96,10 @@ class IServicoRemoto {
                                 const QString& numero, const QString& mensagem) = 0;
 
     // --- events and the readings database
-    virtual void GravarLogEventoDB(int tipo, const QString& termometro, const QString& texto,
-                                   const QString& para) = 0;
+    // The pop-up alerts of a client (kind 7): line i of "eventos" with the sensor number of line i of
+    // "sensores" (lines separated by CR LF). Every line is checked before any event is recorded: a missing
+    // or non-numeric sensor line raises std::invalid_argument and records nothing.
+    virtual void GravarEventoLogPopUp(const QString& sensores, const QString& eventos) = 0;
     // An open connection to Termometro.gdb usable on the calling thread.
     virtual QSqlDatabase ConexaoLeituras() = 0;
 };

@@ -27,21 +27,21 @@ void TSessaoRemota::Log(const QString& linha) noexcept {
 TSaidaSessao TSessaoRemota::Abrir() {
     m_desafio = AcordoChave::NovoDesafio();
     const bool comChave = !m_parametros.chave.isEmpty();
-    TSaidaSessao saida;
-    saida.dados = QuadroRpc::Notificacao(
-        QLatin1String(P::kMetodoOla), AcordoChave::ParametrosOla(m_parametros.versao, comChave, m_desafio));
     if (!comChave) {
         if (!AcordoChave::EhLoopback(m_parametros.endereco)) {
-            TSaidaSessao recusa =
-                Recusar(QJsonValue::Null, P::kErroNaoAutenticado, QLatin1String(P::kTextoNaoAutenticado),
-                        QStringLiteral("sem chave de acesso configurada só clientes locais são atendidos"));
-            saida.dados += recusa.dados;
-            saida.fechar = true;
-            return saida;
+            return Recusar(
+                QJsonValue::Null, P::kErroNaoAutenticado, QLatin1String(P::kTextoNaoAutenticado),
+                QStringLiteral("sem chave de acesso configurada só clientes locais são atendidos"));
         }
         m_autenticado = true;
     }
-    return saida;
+    return {QuadroRpc::Notificacao(QLatin1String(P::kMetodoOla),
+                                   AcordoChave::ParametrosOla(m_parametros.versao, comChave, m_desafio)),
+            false};
+}
+
+qsizetype TSessaoRemota::LimiteLinha() const {
+    return m_autenticado ? P::kTamanhoMaximoLinha : P::kTamanhoMaximoLinhaAntesAutenticacao;
 }
 
 TSaidaSessao TSessaoRemota::Recusar(const QJsonValue& id, int codigo, const QString& mensagem,
@@ -57,9 +57,28 @@ TSaidaSessao TSessaoRemota::ErroProtocolo(const QJsonValue& id, int codigo, cons
 }
 
 TSaidaSessao TSessaoRemota::LinhaLongaDemais() {
-    Log("Interface remota " + Endereco() + QStringLiteral(": linha maior que 16 MiB, conexão encerrada"));
+    const QString motivo = m_autenticado ? QStringLiteral("linha maior que 16 MiB")
+                                         : QStringLiteral("linha maior que 4 KiB antes da autenticação");
+    Log("Interface remota " + Endereco() + ": " + motivo + QStringLiteral(", conexão encerrada"));
     m_encerrada = true;
-    return {QuadroRpc::Erro(QJsonValue::Null, P::kErroParse, QStringLiteral("linha maior que 16 MiB")), true};
+    return {QuadroRpc::Erro(QJsonValue::Null, P::kErroParse, motivo), true};
+}
+
+// A result too long for one frame is never sent: the caller gets an error that says so.
+TSaidaSessao TSessaoRemota::Responder(const TMensagemRpc& chamada, const QJsonValue& resultado) {
+    QByteArray resposta = QuadroRpc::Resposta(chamada.id, resultado);
+    const qsizetype tamanho = resposta.size() - 1;  // without "\n"
+    if (tamanho <= m_parametros.tamanhoMaximoResultado) {
+        return {std::move(resposta), false};
+    }
+    resposta.clear();
+    const QString texto =
+        QStringLiteral("resultado de %1 com %2 bytes excede o limite de %3 bytes; não enviado")
+            .arg(chamada.metodo.left(200))
+            .arg(tamanho)
+            .arg(m_parametros.tamanhoMaximoResultado);
+    Log("Interface remota " + Endereco() + ": " + texto);
+    return {QuadroRpc::Erro(chamada.id, P::kErroResultadoGrande, texto), false};
 }
 
 TSaidaSessao TSessaoRemota::Receber(const QByteArray& linha) {
@@ -93,7 +112,7 @@ TSaidaSessao TSessaoRemota::Receber(const QByteArray& linha) {
     if (!r.ok) {
         return ErroProtocolo(d.mensagem.id, r.codigoErro, r.mensagem);
     }
-    return {QuadroRpc::Resposta(d.mensagem.id, r.resultado), false};
+    return Responder(d.mensagem, r.resultado);
 }
 
 TSaidaSessao TSessaoRemota::Autenticar(const TMensagemRpc& chamada) {

@@ -2,7 +2,10 @@
 
 #include <QByteArray>
 #include <QHostAddress>
+#include <QJsonValue>
 #include <QString>
+
+#include "ProtocoloRemoto.h"
 
 class TConfigIni;
 class TDespachanteMetodos;
@@ -19,6 +22,8 @@ struct TParametrosSessao {
     QByteArray impressao;   // SHA-256 of the service certificate (DER)
     QHostAddress endereco;  // the peer
     QString versao;         // the service version sent in the greeting
+    // The longest result line sent; longer results are answered with kErroResultadoGrande.
+    qsizetype tamanhoMaximoResultado = ProtocoloRemoto::kTamanhoMaximoLinha;
 };
 
 // The protocol state of one connection, without the socket: the greeting, the access-key proof, the
@@ -28,17 +33,21 @@ class TSessaoRemota {
   public:
     TSessaoRemota(TParametrosSessao parametros, TDespachanteMetodos& despachante, TConfigIni& log);
 
-    // The greeting, followed by a refusal when the peer may not be served at all.
+    // The greeting; or, in its place, the refusal when the peer may not be served at all, so that the
+    // first line a client reads tells it whether it is served.
     TSaidaSessao Abrir();
     TSaidaSessao Receber(const QByteArray& linha);
     TSaidaSessao LinhaLongaDemais();
 
     bool Autenticado() const { return m_autenticado; }
+    // The longest line the peer may send now: a few KiB until it is authenticated, then the frame limit.
+    qsizetype LimiteLinha() const;
     bool Encerrada() const { return m_encerrada; }
     QString Endereco() const;
 
   private:
     TSaidaSessao Autenticar(const TMensagemRpc& chamada);
+    TSaidaSessao Responder(const TMensagemRpc& chamada, const QJsonValue& resultado);
     TSaidaSessao Recusar(const QJsonValue& id, int codigo, const QString& mensagem, const QString& motivo);
     TSaidaSessao ErroProtocolo(const QJsonValue& id, int codigo, const QString& mensagem);
     void Log(const QString& linha) noexcept;

@@ -5,7 +5,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-#include "EstadoProcesso.h"
+#include "ControleLeituraRemoto.h"
 #include "IServicoRemoto.h"
 #include "ManipuladorExcecao.h"
 #include "MyVigenereCipher.h"
@@ -13,7 +13,6 @@
 #include "RelatorioTempUmid.h"
 #include "UntConfigIni.h"
 #include "UntConst.h"
-#include "UntControleVersao.h"
 #include "VinculoServico.h"
 
 namespace {
@@ -38,13 +37,29 @@ QString Mensagem(const std::exception& e) {
 
 }  // namespace
 
-TServerMethods::TServerMethods(TVinculoServico& vinculo, TConfigIni& log, TTemposMetodos tempos)
+TServerMethods::TServerMethods(TVinculoServico& vinculo, TConfigIni& log, TTemposMetodos tempos,
+                               QString conexao)
     : m_vinculo(vinculo),
       m_log(log),
       m_tempos(tempos),
+      m_conexao(std::move(conexao)),
+      m_idConexao(TControleLeituraRemoto::NovaConexao()),
       teGrid(RegrasMetodos::ColunasGrade()),
       teMensagemEmailPad(RegrasMetodos::ColunasMensagem(500)),
       teMensagemSMS(RegrasMetodos::ColunasMensagem(100)) {}
+
+// The connection has ended: reading it left switched off comes back on (while the service runs).
+TServerMethods::~TServerMethods() {
+    try {
+        TVinculoServico::TUso uso(m_vinculo);
+        if (TControleLeituraRemoto::DoProcesso().ConexaoEncerrada(m_idConexao, uso.Disponivel())) {
+            Log("Leitura religada: conexão " + m_conexao +
+                QStringLiteral(" encerrada com a leitura desligada"));
+        }
+    } catch (...) {
+        // Nothing may leave a destructor.
+    }
+}
 
 // --- failure boundaries ------------------------------------------------------------------------
 
@@ -348,8 +363,14 @@ int TServerMethods::SetApagarSessaoMensagemSms() {
 int TServerMethods::SetCtrlLeitura(const QString& pstParam) {
     return Status(QStringLiteral("SetCTRLLEITURA"), [&] {
         ExigirParametro(pstParam, QStringLiteral("SetCTRLLEITURA"));
+        TVinculoServico::TUso uso(m_vinculo);
+        uso.Servico();  // no service object: fails like every other method
         const bool ativar = pstParam == QLatin1String("1");
-        EstadoProcesso::LeituraAtiva = ativar;
+        if (ativar) {
+            TControleLeituraRemoto::DoProcesso().Ligar();
+        } else {
+            TControleLeituraRemoto::DoProcesso().Desligar(m_idConexao);
+        }
         Log(ativar ? QStringLiteral("Leitura dos sensores - ativada")
                    : QStringLiteral("Leitura dos sensores - desativada"));
         return kOk;
@@ -360,18 +381,8 @@ int TServerMethods::SetGravarLogEventoPopUp(const QString& pstSensorMensagemAler
                                             const QString& pstMensagemEventoAlerta) {
     return Status(QStringLiteral("SetGravarLogEventoPopUp"), [&] {
         TVinculoServico::TUso uso(m_vinculo);
-        IServicoRemoto& s = uso.Servico();
-        const QStringList sensores = UntControleVersao::SepararTexto(pstSensorMensagemAlerta, "\r\n");
-        const QStringList eventos = UntControleVersao::SepararTexto(pstMensagemEventoAlerta, "\r\n");
-        for (int i = 0; i < eventos.size(); ++i) {
-            bool ok = false;
-            const int sensor = i < sensores.size() ? sensores[i].toInt(&ok) : 0;
-            if (!ok) {
-                throw std::runtime_error(
-                    QStringLiteral("linha %1 sem número de sensor válido").arg(i + 1).toStdString());
-            }
-            s.GravarLogEventoDB(7, QString::number(sensor), eventos[i], QString());
-        }
+        // Every line is checked before the first event is written: a retry never duplicates events.
+        uso.Servico().GravarEventoLogPopUp(pstSensorMensagemAlerta, pstMensagemEventoAlerta);
         return kOk;
     });
 }

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "LimitesMetodos.h"
 #include "TabelaRemota.h"
 
 class TConfigIni;
@@ -13,17 +14,20 @@ class IServicoRemoto;
 
 // Waits of the remote methods; tests shorten them.
 struct TTemposMetodos {
-    std::chrono::milliseconds limiteGrade{10000};  // GetGridPrincipal waits this long for the busy grid
-    std::chrono::milliseconds esperaTeste{2000};   // SetTesteEmail / SetTesteSms wait after sending
+    std::chrono::milliseconds limiteGrade = LimitesMetodos::kEsperaGrade;  // GetGridPrincipal, busy grid
+    std::chrono::milliseconds esperaTeste = LimitesMetodos::kEsperaTeste;  // SetTesteEmail / SetTesteSms
 };
 
 // The method object of one client connection: the 29 remote methods with their checks, effects, log
 // lines and status results. Every method traps its own failures, logs them under its prefix and answers
 // 401, "401" or no table. Created at the connection's first call and used only on that connection's
-// thread; "vinculo" and "log" must outlive it.
+// thread; "vinculo" and "log" must outlive it. "conexao" names the peer in log lines. Reading switched
+// off through this object comes back on when it is destroyed with the connection (TControleLeituraRemoto).
 class TServerMethods {
   public:
-    TServerMethods(TVinculoServico& vinculo, TConfigIni& log, TTemposMetodos tempos = {});
+    TServerMethods(TVinculoServico& vinculo, TConfigIni& log, TTemposMetodos tempos = {},
+                   QString conexao = {});
+    ~TServerMethods();
     TServerMethods(const TServerMethods&) = delete;
     TServerMethods& operator=(const TServerMethods&) = delete;
 
@@ -92,6 +96,8 @@ class TServerMethods {
     TVinculoServico& m_vinculo;
     TConfigIni& m_log;
     TTemposMetodos m_tempos;
+    QString m_conexao;
+    const quint64 m_idConexao;
     TTabelaRemota teGrid;
     TTabelaRemota teMensagemEmailPad;
     TTabelaRemota teMensagemSMS;

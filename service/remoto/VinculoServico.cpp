@@ -21,3 +21,7 @@ IServicoRemoto& TVinculoServico::TUso::Servico() const {
     }
     return *m_vinculo.m_servico;
 }
+
+bool TVinculoServico::TUso::Disponivel() const {
+    return m_vinculo.m_servico != nullptr;
+}

@@ -27,6 +27,7 @@ class TVinculoServico {
         TUso& operator=(const TUso&) = delete;
         // Throws std::runtime_error when the service object does not exist (yet or any more).
         IServicoRemoto& Servico() const;
+        bool Disponivel() const;
 
       private:
         TVinculoServico& m_vinculo;

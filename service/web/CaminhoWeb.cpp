@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "EntradaPasta.h"
+
 namespace {
 
 bool TemControle(const QString& texto) {
@@ -12,22 +14,6 @@ bool TemControle(const QString& texto) {
         }
     }
     return false;
-}
-
-// The entry of "pasta" called "nome", the exact spelling first, else the first (in name order) that
-// differs only in letter case. Empty when there is none.
-QString Entrada(const QDir& pasta, const QString& nome) {
-    if (QFileInfo::exists(pasta.filePath(nome))) {
-        return nome;
-    }
-    const QStringList entradas =
-        pasta.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString& e : entradas) {
-        if (e.compare(nome, Qt::CaseInsensitive) == 0) {
-            return e;
-        }
-    }
-    return {};
 }
 
 bool Dentro(const QString& raizCanonica, const QString& arquivo) {
@@ -71,7 +57,7 @@ TResultado Resolver(const QString& pastaWeb, const QString& caminho, const QStri
     }
     QDir pasta(raiz);
     for (qsizetype i = 0; i < partes.nomes.size(); ++i) {
-        const QString entrada = Entrada(pasta, partes.nomes[i]);
+        const QString entrada = EntradaPasta::Procurar(pasta, partes.nomes[i]);
         if (entrada.isEmpty()) {
             return {};
         }

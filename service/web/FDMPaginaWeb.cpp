@@ -112,8 +112,7 @@ void TFDMPagWeb::IniciarNaThread(const TParametrosServico& parametros) {
         m_log.GravarLog("Servidor Web iniciado na Porta " + porta);
         return;
     }
-    // Another port: the old listener and its connections go, the new port is opened below.
-    HttpServer1.reset();
+    // Another port: it is opened first; the old listener and its connections go only once it is open.
     auto servidor = std::make_unique<TServidorWeb>(configuracao, m_limites, tboBloquearLerPaginaWeb, m_log);
     QAbstractSocket::SocketError erro = QAbstractSocket::UnknownSocketError;
     QString mensagem = QStringLiteral("Porta inválida");
@@ -127,6 +126,11 @@ void TFDMPagWeb::IniciarNaThread(const TParametrosServico& parametros) {
         m_log.GravarLog("**** Port " + porta + " already used by another application ****");
     } else {
         m_log.GravarLog("**** " + NomeErro(erro) + ": " + mensagem + " ****");
+    }
+    if (HttpServer1) {
+        // The running server stays on its port, with the new folder and credentials.
+        HttpServer1->Configurar(configuracao);
+        m_log.GravarLog("Servidor Web mantido na Porta " + QString::number(HttpServer1->Porta()));
     }
 }
 

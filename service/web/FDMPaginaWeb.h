@@ -36,7 +36,8 @@ class TFDMPagWeb : public QObject {
     void GerarLayoutHtmlUmidade(const TEstadoPagina& estado, const QString& pastaWeb);
 
     // Applies the web settings of a configuration load and listens; a running server keeps its
-    // connections unless the port changed. Logs what it does.
+    // connections unless the port changed. A new port is opened before the old one is closed: when it
+    // cannot be opened, the running server stays on its port (with the new settings). Logs what it does.
     void StartWebServer(const TParametrosServico& parametros);
     // Stops listening and drops every connection; logs "Parando Servidor WWW".
     void StopWebServer();

@@ -1,3 +1,5 @@
+#include <atomic>
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -71,6 +73,36 @@ TEST_F(ConfigIniTeste, EscritorOcupadoAlemDoLimiteDescartaSemErro) {
     const QStringList linhas = pasta.LerLinhas("LOGSERVER.txt");
     ASSERT_EQ(linhas.size(), 1);
     EXPECT_TRUE(linhas[0].endsWith("gravada"));
+}
+
+std::chrono::nanoseconds TempoDeCpuDaThread() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
+// A writer that finds the log busy sleeps on the lock instead of spinning on the flag: while another
+// holds it for half a second, the waiting thread uses almost no processor time, and writes once freed.
+TEST_F(ConfigIniTeste, EscritorQueEsperaDormeEmVezDeGirar) {
+    ASSERT_TRUE(log.TentarBloquear());
+    std::atomic<bool> esperando{false};
+    std::chrono::nanoseconds cpu{};
+    std::thread escritor([&] {
+        const auto inicio = TempoDeCpuDaThread();
+        esperando = true;
+        log.GravarLog("depois da espera");
+        cpu = TempoDeCpuDaThread() - inicio;
+    });
+    while (!esperando) {
+        std::this_thread::yield();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // how long the writer is kept waiting
+    log.Liberar();
+    escritor.join();
+    EXPECT_LT(cpu, std::chrono::milliseconds(100));
+    const QStringList linhas = pasta.LerLinhas("LOGSERVER.txt");
+    ASSERT_EQ(linhas.size(), 1);
+    EXPECT_TRUE(linhas[0].endsWith("depois da espera"));
 }
 
 TEST_F(ConfigIniTeste, ArquivoImpossivelDeAbrirLevantaErroELiberaOFlag) {

@@ -9,6 +9,7 @@
 #include "ProcessoServico.h"
 #include "Simulador.h"
 #include "TabelaLeituras.h"
+#include "UntConfigIni.h"
 
 namespace {
 
@@ -84,6 +85,27 @@ TEST_F(MonitoramentoTeste, TesteDeSensorSilenciosoResponde401ESemSensor) {
     EXPECT_EQ(servico.ProcurarDispositivo("a", simulador.EnderecoSensor(3), "abc"), 401);
     servico.ServiceDestroy();
     qunsetenv("ARVALIS_PASTA");
+}
+
+// The service object writes through the process's log writer when it is given one (the one the
+// remote interface's container writes through), instead of a second writer of its own.
+TEST_F(MonitoramentoTeste, ServicoEscreveNoLogDoProcesso) {
+    TPastaTeste outra;
+    TConfigIni log;
+    log.SetarCaminhoArquivo(outra.Caminho());
+    log.SetTipoArquivoLog(1);
+    qputenv("ARVALIS_PASTA", pasta.Caminho().toUtf8());
+    {
+        TFRMServMonitor servico;
+        servico.UsarLogDoProcesso(log);
+        servico.ServiceCreate(false);
+        servico.ServiceDestroy();
+    }
+    qunsetenv("ARVALIS_PASTA");
+    const QString escrito = outra.LerLinhas("LOGSERVER.txt").join('\n');
+    EXPECT_TRUE(escrito.contains("Iniciando Arvalis")) << escrito.toStdString();
+    EXPECT_TRUE(escrito.contains("Finalizando Arvalis"));
+    EXPECT_FALSE(pasta.LerLinhas("LOGSERVER.txt").join('\n').contains("Iniciando Arvalis"));
 }
 
 }  // namespace

@@ -66,13 +66,7 @@ void TAcionamentoDiscador::MonitorarAcionar(TTabelaLeituras& tabela, const TCicl
     }
     quint64 geracao = 0;
     QList<TLinhaLeitura> linhas = tabela.Copiar(&geracao);
-    bool alarme = false;
-    try {
-        alarme = Compor(linhas, ciclo);
-    } catch (...) {
-        tabela.GravarFlags(linhas, geracao);
-        throw;
-    }
+    const bool alarme = Compor(linhas, ciclo);
     tabela.GravarFlags(linhas, geracao);
     Confirmar(alarme);
 }

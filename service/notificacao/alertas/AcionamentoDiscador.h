@@ -22,9 +22,8 @@ class TAcionamentoDiscador {
     TAcionamentoDiscador(const TAcionamentoDiscador&) = delete;
     TAcionamentoDiscador& operator=(const TAcionamentoDiscador&) = delete;
 
-    // Nothing while ACIONARDIS is off (the flags then stay "N"). A reading that is not a number raises
-    // std::runtime_error: the rows before it keep their new flags, the others their old ones, and there
-    // is no confirmation nor event in that cycle.
+    // Nothing while ACIONARDIS is off (the flags then stay "N"). A reading that is not a number is never
+    // flagged, like a sentinel.
     void MonitorarAcionar(TTabelaLeituras& tabela, const TCicloAlerta& ciclo);
 
     // The composition alone, on rows the caller owns; true when there is an alarm.

@@ -49,12 +49,12 @@ void ComporSensores(const QList<TLinhaLeitura>& linhas, const TOpcoes& opcoes, T
     using namespace FaixaLeitura;
     listas.Limpar();
     for (const TLinhaLeitura& l : linhas) {
-        if (!EhSentinela(l.Temperatura) &&
-            FaixaSimples(ValorNumerico(l.Temperatura), l.TemperaturaMinima, l.TemperaturaMaxima)) {
+        const std::optional<double> temperatura = ValorLeitura(l.Temperatura);
+        if (temperatura && FaixaSimples(*temperatura, l.TemperaturaMinima, l.TemperaturaMaxima)) {
             AdicionarTemperatura(l, opcoes, listas);
         }
-        if (opcoes.alertarUmidade && !EhSentinela(l.Umidade) &&
-            FaixaSimples(ValorNumerico(l.Umidade), l.UmidadeMinima, l.UmidadeMaxima)) {
+        const std::optional<double> umidade = ValorLeitura(l.Umidade);
+        if (opcoes.alertarUmidade && umidade && FaixaSimples(*umidade, l.UmidadeMinima, l.UmidadeMaxima)) {
             AdicionarUmidade(l, opcoes, listas);
         }
     }

@@ -47,8 +47,7 @@ void AdicionarTemperatura(const TLinhaLeitura& linha, const TOpcoes& opcoes, TLi
 void AdicionarUmidade(const TLinhaLeitura& linha, const TOpcoes& opcoes, TListas& listas);
 
 // Clears the lists and walks the rows in order: temperature then humidity of each row, each when it is
-// no sentinel and out of range for the plain test. A value that is not a number raises
-// std::runtime_error, leaving what was added before it.
+// a number (FaixaLeitura::ValorLeitura: no sentinel, nothing garbled) out of range for the plain test.
 void ComporSensores(const QList<TLinhaLeitura>& linhas, const TOpcoes& opcoes, TListas& listas);
 
 // "O Modulo Remoto: " + name + " foi ativada!" for each activated input, S1 before S2.

@@ -60,6 +60,8 @@ class TClienteSmtpSsl : public QObject {
     void Abort();
     QString ErrorMessage() const { return m_dialogo.UltimaMensagemErro(); }
     bool ConexaoCifrada() const { return m_dialogo.Cifrada(); }
+    // Whether the server's certificate failed verification (chain or name) in this conversation.
+    bool VerificacaoTlsFalhou() const { return !m_errosTls.isEmpty(); }
 
   signals:
     void SessionConnected(int erro);

@@ -25,6 +25,15 @@ bool TConfiguracaoTlsSmtp::AceitarNaoVerificado() const {
     return LerAjuste(QStringLiteral("SMTPACEITARCERTIFICADO")).trimmed() == QStringLiteral("SIM");
 }
 
+QString TConfiguracaoTlsSmtp::AvisoVerificacao(const QString& servidor, const QString& pastaPrograma) {
+    return QStringLiteral(
+               "O certificado do servidor SMTP %1 não pôde ser verificado. Para aceitar este "
+               "servidor, coloque o certificado da autoridade que o assinou em %2%3 ou defina "
+               "SMTPACEITARCERTIFICADO=SIM na seção [%4] de %2%5.")
+        .arg(servidor.trimmed(), pastaPrograma, QLatin1String(kArquivoCa), QLatin1String(UntConst::kSecaoIni),
+             QLatin1String(UntConst::kArquivoIniServico));
+}
+
 QSslConfiguration TConfiguracaoTlsSmtp::Montar(QString& erro) const {
     erro.clear();
     QSslConfiguration c = QSslConfiguration::defaultConfiguration();

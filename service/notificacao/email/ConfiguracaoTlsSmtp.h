@@ -22,6 +22,8 @@ class TConfiguracaoTlsSmtp {
     // phrase, ...) when one of the files is present but cannot be used.
     QSslConfiguration Montar(QString& erro) const;
     bool AceitarNaoVerificado() const;
+    // The log line that tells, at the first verification failure, how to accept server "servidor".
+    static QString AvisoVerificacao(const QString& servidor, const QString& pastaPrograma);
 
   private:
     QString LerAjuste(const QString& chave) const;

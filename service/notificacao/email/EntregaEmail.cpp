@@ -6,7 +6,9 @@
 #include <QHostAddress>
 #include <QHostInfo>
 
+#include "ConfiguracaoTlsSmtp.h"
 #include "ManipuladorExcecao.h"
+#include "MensagemEmail.h"
 #include "ModoSmtp.h"
 #include "RoteiroSmtp.h"
 #include "UntConfigIni.h"
@@ -66,6 +68,10 @@ void TEntregaEmail::AplicarParametros(const TParametrosServico& p) {
     m_ajustes.tstSenhaEMAILPAD = p.tstSenhaEMAILPAD;
     m_ajustes.tinSSLMode = p.tinSSLMode;
     m_ajustes.tinTipoServidorEmail = p.tinTipoServidorEmail;
+}
+
+void TEntregaEmail::ReiniciarContadores() {
+    std::scoped_lock trava(m_mutex);
     m_fCount = 0;
     m_contadorCompSmpt = 0;
 }
@@ -242,7 +248,7 @@ void TEntregaEmail::PrepararCliente(TClienteSmtpSsl& c, const TMailData& mail, c
         d.modoTls = static_cast<TModoTlsSmtp>(a.tinSSLMode >= 0 && a.tinSSLMode <= 2 ? a.tinSSLMode : 0);
     }
     // Without authentication the client keeps the TLS mode of its previous conversation.
-    d.rcptName = QStringList{mail.RcptName};
+    d.rcptName = QStringList{MensagemEmail::EnderecoEnvelope(mail.RcptName)};
     d.hdrTo = mail.HdrTo;
     d.hdrSubject = mail.HdrSubject;
     d.mailMessage = mail.MailMessage;
@@ -299,6 +305,10 @@ void TEntregaEmail::SslSmtpCliRequestDone(TClienteSmtpSsl* c, TRequisicaoSmtp re
     }
     if (erro != 0) {
         RegistrarLinhaSessao(c, RoteiroSmtp::TextoErro(requisicao, erro, c->ErrorMessage()));
+        if (c->VerificacaoTlsFalhou() && !m_avisoCertificadoDado) {
+            m_avisoCertificadoDado = true;  // once per process: the transcript tells every later one
+            m_log.GravarLog(TConfiguracaoTlsSmtp::AvisoVerificacao(Ajustes().tstSMTPSERVER, m_pasta));
+        }
         c->Abort();
         PedirRemocao(c);
         return;

@@ -38,9 +38,9 @@ struct TAjustesEmail {
 // after the client's handler has returned (request 1025, a queued call), and then the next queued mail
 // starts. A failed conversation loses its mail (it already left the queue); the next one goes.
 //
-// Lives on the main thread. Enfileirar, IniciarEnvioEmail, AplicarParametros and EnviarEmailTeste may
-// be called from any thread: they touch the queue and settings under m_mutex and hop to the main thread
-// with a queued call. The job flags are atomics.
+// Lives on the main thread. Enfileirar, IniciarEnvioEmail, AplicarParametros, ReiniciarContadores and
+// EnviarEmailTeste may be called from any thread: they touch the queue and settings under m_mutex and hop
+// to the main thread with a queued call. The job flags are atomics.
 class TEntregaEmail : public QObject, public IFilaEmail {
     Q_OBJECT
   public:
@@ -53,8 +53,10 @@ class TEntregaEmail : public QObject, public IFilaEmail {
     TEntregaEmail(const TEntregaEmail&) = delete;
     TEntregaEmail& operator=(const TEntregaEmail&) = delete;
 
-    // The e-mail fields of a configuration load; restarts the conversation count and client rotation.
+    // The e-mail fields of a configuration load.
     void AplicarParametros(const TParametrosServico& p);
+    // Restarts the conversation count and the client rotation (a later step of the same load).
+    void ReiniciarContadores();
 
     // IFilaEmail
     void Enfileirar(const TMailData& mail) override;
@@ -117,7 +119,8 @@ class TEntregaEmail : public QObject, public IFilaEmail {
     // Main thread only.
     std::vector<TConversa> m_pool;  // Pool
     int m_maxConnections = 1;
-    QString m_hostIp;     // FHostIP
-    int m_ehloCount = 0;  // FEhloCount
-    int m_buscasDns = 0;  // lookups under way
+    QString m_hostIp;                     // FHostIP
+    int m_ehloCount = 0;                  // FEhloCount
+    int m_buscasDns = 0;                  // lookups under way
+    bool m_avisoCertificadoDado = false;  // how to accept the SMTP server was logged
 };

@@ -91,6 +91,16 @@ bool EnderecoSeguro(const QString& endereco) {
     return true;
 }
 
+QString EnderecoEnvelope(const QString& destinatario) {
+    const QString texto = destinatario.trimmed();
+    const qsizetype abre = texto.lastIndexOf(QChar('<'));
+    const qsizetype fecha = abre < 0 ? -1 : texto.indexOf(QChar('>'), abre);
+    if (fecha < 0) {
+        return texto;
+    }
+    return texto.mid(abre + 1, fecha - abre - 1).trimmed();
+}
+
 QByteArray CabecalhoAssunto(const QString& assunto) {
     const QString limpo = SemQuebras(assunto);
     if (AsciiImprimivel(limpo) && limpo.size() <= 900) {

@@ -30,5 +30,8 @@ QString NovoIdMensagem(const QString& remetente);
 // An address that can go between "<" and ">" in MAIL FROM / RCPT TO without changing the command:
 // printable ASCII only, no blanks, no angle brackets. The empty text (null sender) passes.
 bool EnderecoSeguro(const QString& endereco);
+// The envelope address of a recipient: for "Nome <a@b.com>" the text inside the angle brackets (the
+// last pair), otherwise the whole text; trimmed either way.
+QString EnderecoEnvelope(const QString& destinatario);
 
 }  // namespace MensagemEmail

@@ -7,13 +7,23 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSocketNotifier>
+
+#include "SinalParada.h"
 
 QString TRespostaHttp::Linha() const {
     return QStringLiteral("HTTP/1.1 %1 %2").arg(status).arg(QString::fromLatin1(motivo)).trimmed();
 }
 
-TClienteHttpSincrono::TClienteHttpSincrono(const QString& pastaPrograma, std::chrono::milliseconds limite)
-    : m_tls(ConfiguracaoTls(pastaPrograma)), m_limite(limite) {}
+TClienteHttpSincrono::TClienteHttpSincrono(const QString& pastaPrograma, std::chrono::milliseconds limite,
+                                           const TSinalParada* parada)
+    : m_tls(ConfiguracaoTls(pastaPrograma)), m_limite(limite), m_parada(parada) {}
+
+void TClienteHttpSincrono::FalharSeParando() const {
+    if (m_parada && m_parada->Pedida()) {
+        throw Erro("Request abandoned: the service is stopping");
+    }
+}
 
 QSslConfiguration TClienteHttpSincrono::ConfiguracaoTls(const QString& pastaPrograma) {
     QSslConfiguration c = QSslConfiguration::defaultConfiguration();
@@ -33,6 +43,7 @@ TRespostaHttp TClienteHttpSincrono::Post(const QUrl& url, const QByteArray& corp
     if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
         throw Erro(("Invalid URL: " + url.toString()).toStdString());
     }
+    FalharSeParando();
     QNetworkAccessManager rede;
     QNetworkRequest pedido(url);
     pedido.setSslConfiguration(m_tls);
@@ -54,9 +65,20 @@ TRespostaHttp TClienteHttpSincrono::Post(const QUrl& url, const QByteArray& corp
                      });
     QEventLoop laco;
     QObject::connect(resposta.get(), &QNetworkReply::finished, &laco, &QEventLoop::quit);
-    if (!resposta->isFinished()) {
+    // The stop token's descriptor wakes this loop: the request is abandoned, not waited out.
+    std::unique_ptr<QSocketNotifier> parada;
+    if (m_parada && m_parada->Descritor() >= 0) {
+        parada = std::make_unique<QSocketNotifier>(m_parada->Descritor(), QSocketNotifier::Read);
+        QObject::connect(parada.get(), &QSocketNotifier::activated, &laco, [&] {
+            parada->setEnabled(false);
+            resposta->abort();
+        });
+    }
+    if (!resposta->isFinished() && !(m_parada && m_parada->Pedida())) {
         laco.exec();
     }
+    parada.reset();
+    FalharSeParando();
     if (grandeDemais) {
         throw Erro(QStringLiteral("Answer larger than %1 bytes from %2")
                        .arg(kMaxResposta)

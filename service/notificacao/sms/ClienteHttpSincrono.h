@@ -10,6 +10,8 @@
 #include <QString>
 #include <QUrl>
 
+class TSinalParada;
+
 // An HTTP answer: status, reason phrase and body.
 struct TRespostaHttp {
     int status = 0;
@@ -26,7 +28,8 @@ struct TRespostaHttp {
 // thread, the main thread). TLS 1.2 or newer with server name indication, the server certificate
 // checked against the system's CAs plus "cacert.pem" of the program folder. Every request has a time
 // limit and an answer larger than kMaxResposta is refused; redirects are not followed. A transport
-// failure throws TClienteHttpSincrono::Erro; an HTTP error status is returned, not thrown.
+// failure throws TClienteHttpSincrono::Erro; an HTTP error status is returned, not thrown. With a stop
+// token a request is not started once the service stops, and one under way is abandoned at once (Erro).
 class TClienteHttpSincrono {
   public:
     class Erro : public std::runtime_error {
@@ -37,13 +40,17 @@ class TClienteHttpSincrono {
     static constexpr qint64 kMaxResposta = 1024 * 1024;
     static constexpr std::chrono::milliseconds kTempoLimitePadrao{30000};
 
-    // "pastaPrograma" (trailing "/") may hold cacert.pem.
-    TClienteHttpSincrono(const QString& pastaPrograma, std::chrono::milliseconds limite = kTempoLimitePadrao);
+    // "pastaPrograma" (trailing "/") may hold cacert.pem; "parada" (may be null) must outlive the client.
+    TClienteHttpSincrono(const QString& pastaPrograma, std::chrono::milliseconds limite = kTempoLimitePadrao,
+                         const TSinalParada* parada = nullptr);
 
     TRespostaHttp Post(const QUrl& url, const QByteArray& corpo, const TCabecalhos& cabecalhos) const;
     static QSslConfiguration ConfiguracaoTls(const QString& pastaPrograma);
 
   private:
+    void FalharSeParando() const;
+
     QSslConfiguration m_tls;
     std::chrono::milliseconds m_limite;
+    const TSinalParada* m_parada = nullptr;
 };

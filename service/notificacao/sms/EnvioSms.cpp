@@ -1,5 +1,6 @@
 #include "EnvioSms.h"
 
+#include <QThreadPool>
 #include <QTimer>
 #include <QUuid>
 
@@ -10,6 +11,7 @@
 #include "PostagemFormulario.h"
 #include "ProvedoresSms.h"
 #include "RespostaSms.h"
+#include "SinalParada.h"
 #include "UntConfigIni.h"
 #include "UntControleVersao.h"
 #include "ZenviaSMS.h"
@@ -19,14 +21,19 @@ TEnvioSms::TEnvioSms(TConfigIni& log, IArmazemChaves& chaves, QString pastaProgr
       m_log(log),
       m_chaves(chaves),
       m_pasta(std::move(pastaPrograma)),
-      STLSaldoSms(new QTimer(this)) {
+      STLSaldoSms(new QTimer(this)),
+      m_threadSaldo(std::make_unique<QThreadPool>()) {
+    m_threadSaldo->setMaxThreadCount(1);
     STLSaldoSms->setInterval(kIntervaloSaldo);
     connect(STLSaldoSms, &QTimer::timeout, this,
             [this] { ManipuladorExcecao::Proteger([this] { STLSaldoSmsTimer(); }); });
     CarregarProvedoresSms();
 }
 
-TEnvioSms::~TEnvioSms() = default;
+// A query still running is waited for (the stop token has cut it short when the service is stopping).
+TEnvioSms::~TEnvioSms() {
+    m_threadSaldo->waitForDone();
+}
 
 // --- settings -------------------------------------------------------------------------------
 
@@ -83,7 +90,7 @@ TClienteHttpSincrono TEnvioSms::Http() const {
         std::scoped_lock trava(m_mutex);
         limite = m_tempoLimite;
     }
-    return TClienteHttpSincrono(m_pasta, limite);
+    return TClienteHttpSincrono(m_pasta, limite, m_parada);
 }
 
 bool TEnvioSms::SaldoProgramado() const {
@@ -235,26 +242,26 @@ QString TEnvioSms::AtualizarSaldoSms() {
 }
 
 void TEnvioSms::STLSaldoSmsTimer() {
-    if (m_consultandoSaldo) {
-        return;  // a tick inside the local event loop of a query still running (after a reload)
+    if (m_consultandoSaldo.exchange(true)) {
+        return;  // the previous query is still running (a reload armed the timer again meanwhile)
     }
-    m_consultandoSaldo = true;
-    struct TFim {
-        bool& consultando;
-        ~TFim() { consultando = false; }
-    } fim{m_consultandoSaldo};
     STLSaldoSms->stop();
-    struct TReligar {
-        TEnvioSms* e;
-        ~TReligar() {
-            if (e->Ajustes().tboNotificarSms) {  // also after a failed query, unless a load switched SMS off
-                e->STLSaldoSms->start();
-            }
+    m_threadSaldo->start([this] { ConsultarSaldoNaThread(); });
+}
+
+void TEnvioSms::ConsultarSaldoNaThread() {
+    ManipuladorExcecao::Proteger([this] {
+        const QString saldo = AtualizarSaldoSms();
+        std::scoped_lock trava(m_mutex);
+        m_saldo = saldo;
+    });
+    // Armed again on its own thread, also after a failed query, unless a load switched SMS off.
+    QMetaObject::invokeMethod(this, [this] {
+        m_consultandoSaldo = false;
+        if (Ajustes().tboNotificarSms && !(m_parada && m_parada->Pedida())) {
+            STLSaldoSms->start();
         }
-    } religar{this};
-    const QString saldo = AtualizarSaldoSms();
-    std::scoped_lock trava(m_mutex);
-    m_saldo = saldo;
+    });
 }
 
 QString TEnvioSms::GetSaldoSms() const {

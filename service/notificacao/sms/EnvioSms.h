@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 
 #include <QDateTime>
@@ -14,8 +16,10 @@
 #include "ParametrosServico.h"
 
 class IArmazemChaves;
+class QThreadPool;
 class QTimer;
 class TConfigIni;
+class TSinalParada;
 
 // SMS delivery through the configured provider (SMSCODPROVEDOR: 1 DirectCall, 2 TWW, 3 Zenvia), the
 // provider table, the test SMS, and the prepaid balance that the status page and the client show.
@@ -24,8 +28,10 @@ class TConfigIni;
 // and TWW reach the caller; Zenvia's are logged.
 //
 // Created on the main thread, where the balance timer STLSaldoSms runs (every 15 000 ms while
-// NOTIFICARSMS is on). Settings, provider table and balance are guarded by m_mutex; AplicarParametros
-// may come from any thread (the timer is switched on its own thread).
+// NOTIFICARSMS is on); each tick hands the query to a thread of its own, so the main thread never waits
+// for a provider, and the timer is armed again when the query has ended. Settings, provider table and
+// balance are guarded by m_mutex; AplicarParametros may come from any thread (the timer is switched on
+// its own thread). With the service's stop token every request under way is abandoned at the stop.
 class TEnvioSms : public QObject, public IEnviadorSms {
     Q_OBJECT
   public:
@@ -37,6 +43,9 @@ class TEnvioSms : public QObject, public IEnviadorSms {
     ~TEnvioSms() override;
     TEnvioSms(const TEnvioSms&) = delete;
     TEnvioSms& operator=(const TEnvioSms&) = delete;
+
+    // The service's stop token (must outlive this object); set before the first request.
+    void DefinirParada(const TSinalParada* parada) { m_parada = parada; }
 
     // The SMS fields of a configuration load: rebuilds the provider table, forgets the balance ("-1")
     // and arms the balance timer exactly when NOTIFICARSMS is on.
@@ -58,8 +67,10 @@ class TEnvioSms : public QObject, public IEnviadorSms {
     // "<date> - <hh:nn>:<ss> - " with SHORTDATEFORMAT and HORAMINUTOPADRAO of the key store.
     QString PrefixoDataHoraSegundos(const QDateTime& agora = QDateTime::currentDateTime()) const;
 
-    // One tick of the balance timer (main thread).
+    // One tick of the balance timer (main thread): starts the query on the balance thread, unless one
+    // is still running. A failed query is logged there by the process-wide handler.
     void STLSaldoSmsTimer();
+    bool ConsultandoSaldo() const { return m_consultandoSaldo.load(); }
     bool SaldoProgramado() const;
     int IntervaloSaldo() const;
     // Time limit of every provider request (default 30 s).
@@ -85,12 +96,15 @@ class TEnvioSms : public QObject, public IEnviadorSms {
                       const QString& mensagem);
     void RegistrarResultado(const QString& numero, const QString& texto);
     void ProgramarSaldo(bool ligado);
+    void ConsultarSaldoNaThread();
 
     TConfigIni& m_log;
     IArmazemChaves& m_chaves;
     QString m_pasta;
     QTimer* STLSaldoSms;
-    bool m_consultandoSaldo = false;  // main thread only
+    const TSinalParada* m_parada = nullptr;
+    std::atomic<bool> m_consultandoSaldo{false};
+    std::unique_ptr<QThreadPool> m_threadSaldo;  // one thread: the balance query
 
     mutable std::mutex m_mutex;
     TAjustesSms m_ajustes;                           // guarded by m_mutex

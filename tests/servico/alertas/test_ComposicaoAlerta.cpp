@@ -78,15 +78,17 @@ TEST(ComposicaoAlerta, FinaisPorCanal) {
                                       "Enviado SMS: Sensor B atingiu 99.5% de umidade relativa."}));
 }
 
-TEST(ComposicaoAlerta, ValorInvalidoDeixaOQueJaEntrou) {
+TEST(ComposicaoAlerta, ValorQueNaoEhNumeroFicaDeForaEOsOutrosSeguem) {
     TLocalTeste local(QLocale::c());
     Listas l;
     l.mensagens << "do ciclo anterior";
     TListas ref = l.Ref();
-    const QList<TLinhaLeitura> linhas = {Linha(1, "A", "40.0", "50.0"), Linha(2, "B", "4x.0", "50.0"),
+    const QList<TLinhaLeitura> linhas = {Linha(1, "A", "40.0", "50.0"), Linha(2, "B", "4?.0", "9?.5"),
                                          Linha(3, "C", "40.0", "50.0")};
-    EXPECT_THROW(ComporSensores(linhas, OpcoesEmail(), ref), std::runtime_error);
-    EXPECT_EQ(l.mensagens, QStringList({"Sensor A atingiu 40,0ºC de temperatura."}));
+    ComporSensores(linhas, OpcoesEmail(), ref);
+    EXPECT_EQ(l.mensagens, QStringList({"Sensor A atingiu 40,0ºC de temperatura.",
+                                        "Sensor C atingiu 40,0ºC de temperatura."}));
+    EXPECT_EQ(l.sensores, QStringList({"1", "3"}));
 }
 
 TEST(ComposicaoAlerta, ModuloRemoto) {

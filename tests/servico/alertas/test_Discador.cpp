@@ -80,16 +80,32 @@ struct CasoAmpliado {
     bool alarme;
     const char* foraFaixa;
     const char* foraFaixaUmidade;
+    double minimo = 18;  // temperature limits of sensor 1
+    double maximo = 30;
 };
 
 TEST_F(Discador, TesteAmpliadoMarcaAsFlags) {
     const CasoAmpliado casos[] = {
-        {"+30.0", "50.0", true, false, "N", "N"},   {"+30.1", "50.0", true, true, "S", "N"},
-        {"+17.9", "50.0", true, true, "S", "N"},    {"+17.95", "50.0", true, false, "N", "N"},
-        {"+25.0", "99.1", true, true, "N", "S"},    {"+25.0", "99.1", false, false, "N", "N"},
-        {"+25.0", "999999", true, false, "N", "N"}, {"999997", "999997", true, false, "N", "N"},
+        {"+30.0", "50.0", true, false, "N", "N"},
+        {"+30.1", "50.0", true, true, "S", "N"},
+        {"+17.9", "50.0", true, true, "S", "N"},
+        {"+17.95", "50.0", true, false, "N", "N"},
+        {"+25.0", "99.1", true, true, "N", "S"},
+        {"+25.0", "99.1", false, false, "N", "N"},
+        {"+25.0", "999999", true, false, "N", "N"},
+        {"999997", "999997", true, false, "N", "N"},
+        // Exactly one tenth beyond a limit whose sum with 0.1 is not exact in binary
+        // (2.2 + 0.1 = 2.3000000000000003, -18.3 - 0.1 = -18.400000000000002).
+        {"+2.3", "50.0", true, true, "S", "N", -10, 2.2},
+        {"+2.2", "50.0", true, false, "N", "N", -10, 2.2},
+        {"-18.4", "50.0", true, true, "S", "N", -18.3, -5},
+        {"-18.3", "50.0", true, false, "N", "N", -18.3, -5},
     };
     for (const CasoAmpliado& c : casos) {
+        tabela.Reconstruir(
+            {TRegistroSensor{1, "Camara", c.minimo, c.maximo, 1, 99, "127.0.0.1", 8204, "", "", "S"},
+             TRegistroSensor{2, "Sala", 18, 30, 1, 99, "127.0.0.2", 8204, "", "", "S"}},
+            2);
         ciclo.parametros.tboAlertarUmidadeRel = c.alertarUmidade;
         Ler(c.temperatura, c.umidade);
         estado.Reiniciar();
@@ -225,16 +241,18 @@ TEST_F(Discador, ModuloDesligadoNaoAciona) {
     EXPECT_EQ(estado.ConfirmaDiscador(), 1);
 }
 
-TEST_F(Discador, ValorInvalidoNaoConfirma) {
+// A garbled answer of sensor 2 (a byte of 0x80 or above in a digit) is that sensor's failure: sensor 1's
+// alarm is still confirmed and recorded.
+TEST_F(Discador, LeituraIlegivelNaoSilenciaOsOutrosSensores) {
     Ler("+31.0");
     acionamento.MonitorarAcionar(tabela, ciclo);  // counter 1, sensor 1 flagged
-    tabela.AtualizarLeitura(1, "+", "+25.0", "50.0", false, false);
-    tabela.AtualizarLeitura(2, "+", "2x.0", "50.0", false, false);
-    EXPECT_THROW(acionamento.MonitorarAcionar(tabela, ciclo), std::runtime_error);
-    EXPECT_EQ(estado.ConfirmaDiscador(), 1);
-    EXPECT_TRUE(eventos.eventos.isEmpty());
-    // Rows before the bad one got their new flags.
-    EXPECT_EQ(tabela.Copiar().value(0).ForaFaixa, "N");
+    tabela.AtualizarLeitura(2, "+", "+2?.0", "5?.0", false, false);
+    acionamento.MonitorarAcionar(tabela, ciclo);
+    EXPECT_EQ(estado.ConfirmaDiscador(), 2);
+    ASSERT_EQ(EventosDoTipo(3).size(), 1);
+    EXPECT_EQ(EventosDoTipo(3)[0].termometro, "1");
+    EXPECT_EQ(tabela.Copiar().value(0).ForaFaixa, "S");
+    EXPECT_EQ(tabela.Copiar().value(1).ForaFaixa, "N");
 }
 
 struct CasoTick {

@@ -287,13 +287,16 @@ TEST_F(RegrasAlerta, CanalDesligadoNaoCompoe) {
     EXPECT_EQ(fila.mails.size(), 1);
 }
 
-TEST_F(RegrasAlerta, ValorInvalidoNaoContaOCiclo) {
+// A garbled reading of one sensor (a byte of 0x80 or above in a digit reads as "?") is no alert of its
+// own and never keeps the other sensors' alerts from going out.
+TEST_F(RegrasAlerta, LeituraIlegivelNaoSilenciaOsOutrosSensores) {
     Ciclos(2, Alerta(), t0);
-    const QList<TLinhaLeitura> ruins = {Linha(1, "A", "+31.0", "50.0"), Linha(2, "B", "3l.0", "50.0")};
-    EXPECT_THROW(regras.MonitorarEmail(ruins, ciclo), std::runtime_error);
-    EXPECT_EQ(regras.Email().ConfirmaEnvioEmail(), 2);
-    EXPECT_EQ(regras.Email().Mensagem().size(), 1);
-    EXPECT_TRUE(fila.mails.isEmpty());
+    const QList<TLinhaLeitura> linhas = {Linha(1, "A", "+3?.0", "6?.0"), Linha(4, "Sala", "+31.0", "50.0")};
+    Ciclo(linhas, t0);
+    EXPECT_EQ(regras.Email().Mensagem(), QStringList{kFrase});
+    ASSERT_EQ(fila.mails.size(), 1);
+    EXPECT_EQ(fila.mails[0].HdrSubject, kFrase);
+    EXPECT_EQ(sms.enviados.size(), 1);
 }
 
 TEST_F(RegrasAlerta, ReiniciarZeraContadoresECarimbos) {

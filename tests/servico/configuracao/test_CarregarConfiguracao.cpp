@@ -18,8 +18,13 @@ class TEtapasNoLog : public IEtapasCarga {
   public:
     explicit TEtapasNoLog(TConfigIni& log) : m_log(log) {}
     void RecarregarProvedoresSms() override { Etapa("RecarregarProvedoresSms"); }
-    void AjustarTimerSaldoSms(bool ligado) override { Etapa(QString("AjustarTimerSaldoSms %1").arg(ligado)); }
+    void AplicarSms(const TParametrosServico& p) override {
+        Etapa(QString("AplicarSms %1 %2 %3").arg(p.tboNotificarSms).arg(p.tstSmsCodProvedor, p.tstURLSMS));
+    }
     void AjustarTimerDiscador(bool ligado) override { Etapa(QString("AjustarTimerDiscador %1").arg(ligado)); }
+    void AplicarEmail(const TParametrosServico& p) override {
+        Etapa(QString("AplicarEmail %1 %2").arg(p.tstSMTPSERVER, p.tstPORTASMTP));
+    }
     void ReiniciarContadoresSmtp() override { Etapa("ReiniciarContadoresSmtp"); }
     void ZerarAlertasModuloRemoto() override { Etapa("ZerarAlertasModuloRemoto"); }
     void ReconstruirListaTermometros() override { Etapa("ReconstruirListaTermometros"); }
@@ -141,8 +146,9 @@ TEST_F(CarregarConfiguracao, LinhasDoLogEEtapasNaOrdem) {
         "Conectando ao banco de dados: " + leituras,
         "Conectado ao banco de dados: " + leituras,
         "Inicilizando Parametros padrões do Sistema",
-        "ETAPA AjustarTimerSaldoSms 0",
+        "ETAPA AplicarSms 0  ",
         "ETAPA AjustarTimerDiscador 0",
+        "ETAPA AplicarEmail  ",
         "ETAPA ReiniciarContadoresSmtp",
         "ETAPA ZerarAlertasModuloRemoto",
         "ETAPA ReconstruirListaTermometros",
@@ -185,7 +191,8 @@ TEST_F(CarregarConfiguracao, EmailESmsLigadosEscrevemSuasLinhas) {
     EXPECT_EQ(linhas.mid(sms + 1, 2),
               (QStringList{"Envio de sms ativado", "Url do Servidor:https://sms.exemplo"}));
     EXPECT_FALSE(pasta.LerBytes("LOGSERVER.txt").contains("segredo"));
-    EXPECT_TRUE(linhas.contains("ETAPA AjustarTimerSaldoSms 1"));
+    EXPECT_TRUE(linhas.contains("ETAPA AplicarSms 1  https://sms.exemplo"));
+    EXPECT_TRUE(linhas.contains("ETAPA AplicarEmail smtp.exemplo 587"));
     const TParametrosServico p = configuracao->Parametros();
     EXPECT_EQ(p.tinSSLMode, 2);
     EXPECT_EQ(p.tstSenhaEMAILPAD, "segredo");
@@ -368,6 +375,31 @@ INSTANTIATE_TEST_SUITE_P(
         CasoChave{"reenvioSmsInvalido", "TEMPORESMS", "x",
                   [](const TParametrosServico&, TConfiguracaoServico&) {}, true}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// A reload that fails after the keys were read (here at the web port) has already handed the new SMS
+// and e-mail settings to delivery: the alert rules, which get the new values too, never send through
+// the old server or an old provider.
+TEST_F(CarregarConfiguracao, RecargaQueFalhaDepoisDasChavesJaAplicouEntrega) {
+    CriarBancosNovos();
+    configuracao->CarregarConfiguracao(etapas);
+    for (const auto& [k, v] : QList<QPair<QString, QString>>{{"NOTIFICARSMS", "SIM"},
+                                                             {"SMSCODPROVEDOR", "3"},
+                                                             {"SMSURL", "https://sms.novo"},
+                                                             {"SMTPSERVER", "smtp.novo"},
+                                                             {"SMTPPORTA", "2525"},
+                                                             {"PORTASERVWWW", "oitenta"}}) {
+        configuracao->GravarArquivoConfiguracaoStringBD(k, v);
+    }
+    QFile::remove(pasta.Arquivo("LOGSERVER.txt"));
+    EXPECT_ANY_THROW(configuracao->CarregarConfiguracao(etapas));
+    const QStringList linhas = Linhas();
+    EXPECT_TRUE(linhas.contains("ETAPA AplicarSms 1 3 https://sms.novo")) << linhas.join('\n').toStdString();
+    EXPECT_TRUE(linhas.contains("ETAPA AplicarEmail smtp.novo 2525")) << linhas.join('\n').toStdString();
+    EXPECT_FALSE(linhas.join('\n').contains("AplicarServidorWeb"));
+    const TParametrosServico p = configuracao->Parametros();
+    EXPECT_TRUE(p.tboNotificarSms);
+    EXPECT_EQ(p.tstSMTPSERVER, "smtp.novo");
+}
 
 TEST_F(CarregarConfiguracao, BancoDeConfiguracaoAusenteParaNaConexao) {
     bancoConfiguracao =

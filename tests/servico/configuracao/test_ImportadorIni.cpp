@@ -12,8 +12,9 @@ namespace {
 class TEtapasVazias : public IEtapasCarga {
   public:
     void RecarregarProvedoresSms() override {}
-    void AjustarTimerSaldoSms(bool) override {}
+    void AplicarSms(const TParametrosServico&) override {}
     void AjustarTimerDiscador(bool) override {}
+    void AplicarEmail(const TParametrosServico&) override {}
     void ReiniciarContadoresSmtp() override {}
     void ZerarAlertasModuloRemoto() override {}
     void ReconstruirListaTermometros() override {}
@@ -66,6 +67,20 @@ TEST_F(ImportadorIni, ImportaChavesSensorContasEMensagemEDeixaSoOBkp) {
 
     EXPECT_FALSE(QFile::exists(pasta.Arquivo("Termometro.ini")));
     EXPECT_TRUE(QFile::exists(pasta.Arquivo("Termometro.bkp")));
+}
+
+// A file copied from the old system may carry any letter case in its name.
+TEST_F(ImportadorIni, ArquivoComOutraCaixaNoNomeEhImportado) {
+    for (const QString nome : {"termometro.ini", "TERMOMETRO.INI", "TermoMetro.Ini"}) {
+        SCOPED_TRACE(nome.toStdString());
+        QFile::remove(pasta.Arquivo("Termometro.bkp"));
+        pasta.Gravar(nome, "[INICIALIZAR]\r\nTEMPO=7\r\nINICILIZAR=0\r\n");
+        configuracao.CarregarConfiguracao(etapas);
+        EXPECT_EQ(configuracao.LerArquivoConfiguracaoStringBD("TEMPO"), "7");
+        EXPECT_FALSE(QFile::exists(pasta.Arquivo(nome)));
+        EXPECT_TRUE(QFile::exists(pasta.Arquivo("Termometro.bkp")));
+        configuracao.GravarArquivoConfiguracaoStringBD("TEMPO", "1");
+    }
 }
 
 TEST_F(ImportadorIni, ColunaEstranhaEhRecusadaORestoEntra) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "ConexaoTcp.h"
+#include "SinalParada.h"
 
 namespace {
 
@@ -181,6 +182,40 @@ TEST(ConexaoTcp, ConectarTemLimiteMesmoQuandoOParNaoResponde) {
     EXPECT_FALSE(conectou);
     EXPECT_EQ(erro, TConexaoTcp::kErroTempoConexao);
     EXPECT_FALSE(conexao.TemSocket());
+}
+
+// A silent sensor no longer holds a stop for the whole read time-out: the stop token ends the wait.
+TEST(ConexaoTcp, ParadaEncerraALeituraNaHora) {
+    std::atomic<bool> pediu{false};
+    TParTeste par([&](int fd) {
+        AguardarPedido(fd);
+        pediu = true;
+        for (int i = 0; i < 12000 && pediu; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));  // silent until the test ends
+        }
+    });
+    TSinalParada parada;
+    TConexaoTcp conexao;
+    conexao.DefinirParada(&parada);
+    QString erro;
+    ASSERT_TRUE(conexao.Conectar("127.0.0.1", par.Porta(), 5000, &erro));
+    ASSERT_TRUE(conexao.Enviar("a", 1000, &erro));
+    std::thread parar([&] {
+        while (!pediu) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        parada.Pedir();
+    });
+    const auto inicio = std::chrono::steady_clock::now();
+    QByteArray dados;
+    EXPECT_FALSE(conexao.LerExato(10, 60000, &dados, &erro));
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(30));
+    EXPECT_EQ(erro, TConexaoTcp::kErroParada);
+    parar.join();
+    pediu = false;
+    // Once stopped, nothing new is connected.
+    EXPECT_FALSE(conexao.Conectar("127.0.0.1", par.Porta(), 5000, &erro));
+    EXPECT_EQ(erro, TConexaoTcp::kErroParada);
 }
 
 TEST(ConexaoTcp, EnderecoInvalidoFalhaSemTentar) {

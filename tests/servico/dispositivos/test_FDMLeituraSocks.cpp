@@ -9,6 +9,7 @@
 #include "FDMLeituraSocks.h"
 #include "PastaTeste.h"
 #include "Simulador.h"
+#include "SinalParada.h"
 
 namespace {
 
@@ -544,18 +545,36 @@ TEST_F(DispositivosSimulados, HorarioChegaAosSensoresMesmoComUmInalcancavel) {
                                    QStringLiteral(" Erro de conexao(timeout conexão)")});
 }
 
-TEST_F(DispositivosSimulados, HorarioParaEntreSensoresQuandoPedido) {
+// The service's stop token ends the clock update: nothing is sent once it is set, and a pause between
+// sensors does not outlast it.
+TEST_F(DispositivosSimulados, HorarioParaQuandoOServicoPara) {
     QList<TRegistroSensor> sensores;
-    for (int n : {1, 3}) {
+    for (int n : {5, 6}) {
         TRegistroSensor sensor;
         sensor.Sensor = n;
         sensor.IP = Sim().EnderecoSensor(n);
         sensores << sensor;
     }
-    std::atomic<bool> parar{true};
-    socks.AtualizarHorarioSensores(sensores, QTime(10, 0), &parar);
-    EXPECT_TRUE(Sim().QuadrosHorario(1).isEmpty());
-    EXPECT_TRUE(Sim().QuadrosHorario(3).isEmpty());
+    const qsizetype antes5 = Sim().QuadrosHorario(5).size();
+    const qsizetype antes6 = Sim().QuadrosHorario(6).size();
+    TTemposDispositivos tempos;
+    tempos.PausaHorario = 600000;  // ten minutes after each sensor, unless the stop comes
+    TFDMLerSocks lento(tempos);
+    TSinalParada parada;
+    lento.DefinirParada(&parada);
+    std::atomic<bool> terminou{false};
+    std::thread horario([&] {
+        lento.AtualizarHorarioSensores(sensores, QTime(10, 0));
+        terminou = true;
+    });
+    EXPECT_TRUE(EsperarAte([&] { return Sim().QuadrosHorario(5).size() > antes5; }, 60000));
+    parada.Pedir();
+    EXPECT_TRUE(EsperarAte([&] { return terminou.load(); }, 60000));
+    horario.join();
+    EXPECT_EQ(Sim().QuadrosHorario(5).size(), antes5 + 1);
+    EXPECT_EQ(Sim().QuadrosHorario(6).size(), antes6);
+    lento.AtualizarHorarioSensores(sensores, QTime(10, 1));  // stopped: nothing more goes out
+    EXPECT_EQ(Sim().QuadrosHorario(5).size(), antes5 + 1);
 }
 
 // ---------------------------------------------------------------- trace file

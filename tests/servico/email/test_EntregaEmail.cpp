@@ -208,7 +208,7 @@ TEST_F(EntregaEmailTeste, VinteEDuasConversasUsamOsClientesDe1A21EDepois1) {
     EXPECT_EQ(m_entrega->FContadorCompSmpt(), 1);
 
     // A configuration load restarts both counts.
-    m_entrega->AplicarParametros(Parametros("127.0.0.1", servidor.Porta()));
+    m_entrega->ReiniciarContadores();
     EXPECT_EQ(m_entrega->FCount(), 0);
     Enviar({Mail("ops@arvalis.test", "Depois da recarga")});
     ASSERT_TRUE(EsperarFim());
@@ -330,6 +330,48 @@ TEST_F(EntregaEmailTeste, SemOCaDoServidorOHandshakeFalhaENadaEhEntregue) {
     EXPECT_TRUE(servidor.Mensagens().empty());
     ASSERT_EQ(Conversas().size(), 1u);
     EXPECT_TRUE(Conversas()[0].Contem("TLS handshake failed: ")) << Log().join('\n').toStdString();
+}
+
+// Two failed conversations, one line that says how to accept the server; none when TLS worked.
+TEST_F(EntregaEmailTeste, PrimeiraFalhaDeVerificacaoDizComoAceitarOServidor) {
+    TServidorSmtpTeste servidor(m_certs, {"tls", kUsuario, kSenha, false});
+    ASSERT_TRUE(servidor.Iniciar()) << servidor.Stderr().toStdString();
+    m_entrega->AplicarParametros(Parametros("127.0.0.1", servidor.Porta(), 1, true));
+    Enviar({Mail("ops@arvalis.test", "um"), Mail("ops@arvalis.test", "dois")});
+    ASSERT_TRUE(EsperarFim());
+    ASSERT_EQ(Conversas().size(), 2u);
+    const QStringList avisos = Log().filter("O certificado do servidor SMTP 127.0.0.1");
+    ASSERT_EQ(avisos.size(), 1) << Log().join('\n').toStdString();
+    EXPECT_TRUE(avisos[0].contains("em " + m_pasta.Caminho() +
+                                   "cacert.pem ou defina SMTPACEITARCERTIFICADO=SIM "
+                                   "na seção [INICIALIZAR] de " +
+                                   m_pasta.Caminho() + "ArvalisServico.ini"))
+        << avisos[0].toStdString();
+}
+
+TEST_F(EntregaEmailTeste, SemFalhaDeVerificacaoNaoHaAviso) {
+    InstalarCa();
+    TServidorSmtpTeste servidor(m_certs, {"tls", kUsuario, kSenha, false});
+    ASSERT_TRUE(servidor.Iniciar()) << servidor.Stderr().toStdString();
+    m_entrega->AplicarParametros(Parametros("localhost", servidor.Porta(), 1, true));
+    Enviar({Mail("ops@arvalis.test", "ok")});
+    ASSERT_TRUE(EsperarFim());
+    EXPECT_EQ(servidor.Mensagens().size(), 1u);
+    EXPECT_TRUE(Log().filter("O certificado do servidor SMTP").isEmpty());
+}
+
+// An address written "Nome <a@b.com>" in the old lists: the envelope goes to the address, the "To"
+// header keeps the name.
+TEST_F(EntregaEmailTeste, DestinatarioComNomeVaiAoEnderecoEntreOsSinais) {
+    TServidorSmtpTeste servidor(m_certs, {});
+    ASSERT_TRUE(servidor.Iniciar()) << servidor.Stderr().toStdString();
+    m_entrega->AplicarParametros(Parametros("127.0.0.1", servidor.Porta()));
+    Enviar({Mail("Operador Noturno <noite@arvalis.test>", "alerta")});
+    ASSERT_TRUE(EsperarFim());
+    const auto recebidas = servidor.Mensagens();
+    ASSERT_EQ(recebidas.size(), 1u) << Log().join('\n').toStdString();
+    EXPECT_EQ(recebidas[0].para, QStringList{"noite@arvalis.test"});
+    EXPECT_EQ(Cabecalho(recebidas[0].dados, "To"), "Operador Noturno <noite@arvalis.test>");
 }
 
 TEST_F(EntregaEmailTeste, NomeDoCertificadoDiferenteDoServidorEhRecusado) {

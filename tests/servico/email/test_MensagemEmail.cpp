@@ -130,4 +130,20 @@ TEST(MensagemEmail, IdDaMensagemUsaODominioDoRemetente) {
     EXPECT_TRUE(MensagemEmail::NovoIdMensagem("").endsWith("@localhost>"));
 }
 
+// Addresses as operators typed them in the old system's lists.
+TEST(MensagemEmail, EnderecoDoEnvelopeEhOQueEstaEntreOsSinais) {
+    const std::pair<QString, QString> casos[] = {
+        {"Nome <a@b.com>", "a@b.com"},
+        {"  Jos\u00e9 da Silva <  ops@arvalis.test >  ", "ops@arvalis.test"},
+        {"<a@b.com>", "a@b.com"},
+        {"\"Frio, C\u00e2mara <1>\" <frio@x.test>", "frio@x.test"},
+        {" simples@x.test ", "simples@x.test"},
+        {"sem fecho <a@b.com", "sem fecho <a@b.com"},
+        {"", ""},
+    };
+    for (const auto& [entrada, esperado] : casos) {
+        EXPECT_EQ(MensagemEmail::EnderecoEnvelope(entrada), esperado) << entrada.toStdString();
+    }
+}
+
 }  // namespace

@@ -99,18 +99,37 @@ TEST_F(GravadorLeituras, SentinelasNoBancoNoLogENosArquivos) {
     EXPECT_EQ(pasta.LerLinhas("Temperatura/Temperatura-2019-11.txt").size(), 2);
 }
 
-TEST_F(GravadorLeituras, ValorQueNaoEhNumeroNadaGravaETentaDeNovo) {
-    QList<TLinhaLeitura> tabela = {Linha("1", "23,5", "61"), Linha("2", "2x,5", "60")};
+// A value that is not a number (a garbled answer) leaves that sensor out, like a failure; the others are
+// recorded once, and the step does not stop.
+TEST_F(GravadorLeituras, ValorQueNaoEhNumeroFicaDeForaEOsOutrosEntram) {
+    const QList<TLinhaLeitura> tabela = {Linha("1", "23,5", "61"), Linha("2", "2?,5", "60")};
     const QDateTime agora = kInicio.addSecs(180);
-    EXPECT_THROW(gravador.MonitorarGravarTempUmidBanco(tabela, parametros, agora), std::invalid_argument);
-    EXPECT_TRUE(Linhas().isEmpty());
-    EXPECT_FALSE(QFile::exists(pasta.Arquivo("Temperatura/Temperatura-2019-11.txt")));
-    EXPECT_EQ(gravador.UltimaGravacao(), kInicio);
+    gravador.MonitorarGravarTempUmidBanco(tabela, parametros, agora);
+    const auto linhas = Linhas();
+    ASSERT_EQ(linhas.size(), 1);
+    EXPECT_EQ(linhas[0].value("TERMOMETRO").toString(), "1");
+    EXPECT_EQ(Log(), QStringList{"Dado Invalido de Temperatura e Umidade no Sensor: 2 quando grava no banco "
+                                 "de dados - Dados Temperatura: 2?,5 - Dados Umidade: 60"});
+    EXPECT_EQ(gravador.UltimaGravacao(), agora);
+}
 
-    tabela[1].Temperatura = "22,5";  // the next cycle reads a sound value
-    gravador.MonitorarGravarTempUmidBanco(tabela, parametros, agora.addSecs(5));
+// ServiceCreate may fail before it sets the last-recording moment: the recorder has one from the start,
+// and a missing one makes the next cycle record instead of never.
+TEST_F(GravadorLeituras, GravacaoRetomaAposCriacaoInterrompida) {
+    const QDateTime antes = QDateTime::currentDateTime();
+    TGravadorLeituras novo(banco, log);
+    EXPECT_TRUE(novo.UltimaGravacao().isValid());
+    EXPECT_GE(novo.UltimaGravacao(), antes);
+    EXPECT_LE(novo.UltimaGravacao(), QDateTime::currentDateTime());
+    // Due one interval after it was built.
+    novo.MonitorarGravarTempUmidBanco({Linha("1", "23,5", "61")}, parametros, antes.addSecs(60));
+    EXPECT_TRUE(Linhas().isEmpty());
+    novo.MonitorarGravarTempUmidBanco({Linha("1", "23,5", "61")}, parametros, antes.addSecs(150));
+    EXPECT_EQ(Linhas().size(), 1);
+
+    novo.DefinirUltimaGravacao(QDateTime());
+    novo.MonitorarGravarTempUmidBanco({Linha("1", "23,5", "61")}, parametros, antes.addSecs(155));
     EXPECT_EQ(Linhas().size(), 2);
-    EXPECT_EQ(pasta.LerLinhas("Temperatura/Temperatura-2019-11.txt").size(), 1);
 }
 
 TEST_F(GravadorLeituras, InsercaoQueFalhaEhRegistradaEAsOutrasEntram) {
@@ -144,12 +163,25 @@ TEST_F(GravadorLeituras, PastaQueNaoPodeSerCriadaSoRegistra) {
     EXPECT_TRUE(QFile::exists(pasta.Arquivo("Umidade/Umidade-2019-11.txt")));
 }
 
-TEST_F(GravadorLeituras, ArquivoQueNaoAbreInterrompeOPasso) {
+// A monthly file that cannot be written is logged; the rows went in once, the moment moves on (no
+// duplicate rows in the next cycles), the other file is still written and the step does not raise, so
+// the cycle's alert steps run.
+TEST_F(GravadorLeituras, ArquivoQueNaoPodeSerGravadoNaoDuplicaLinhas) {
     ASSERT_TRUE(
         QDir(pasta.Caminho()).mkpath("Temperatura/Temperatura-2019-11.txt"));  // a folder in its place
-    EXPECT_THROW(gravador.GravarLeituras({Linha("1", "23,5", "61")}, parametros, kInicio),
-                 std::runtime_error);
-    EXPECT_EQ(gravador.UltimaGravacao(), kInicio);
+    const QList<TLinhaLeitura> tabela = {Linha("1", "23,5", "61")};
+    const QDateTime agora = kInicio.addSecs(120);
+    EXPECT_NO_THROW(gravador.MonitorarGravarTempUmidBanco(tabela, parametros, agora));
+    EXPECT_EQ(Linhas().size(), 1);
+    EXPECT_EQ(gravador.UltimaGravacao(), agora);
+    ASSERT_EQ(Log().size(), 1);
+    EXPECT_TRUE(Log()[0].startsWith(QStringLiteral("Erro Gravação no Arquivo de Temperatura ") +
+                                    parametros.tstSalvaEm + " - "))
+        << Log()[0].toStdString();
+    EXPECT_EQ(pasta.LerLinhas("Umidade/Umidade-2019-11.txt").size(), 1);
+
+    EXPECT_NO_THROW(gravador.MonitorarGravarTempUmidBanco(tabela, parametros, agora.addSecs(5)));
+    EXPECT_EQ(Linhas().size(), 1);
 }
 
 TEST_F(GravadorLeituras, TabelaVaziaNaoMudaNada) {

@@ -34,6 +34,13 @@ INSTANTIATE_TEST_SUITE_P(Casos, Intervalo,
                                          CasoIntervalo{"relogioAtrasado", -180, 2, true}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
+// A creation that failed part-way left no last-recording moment: recording is due, not stopped for good.
+TEST(RegrasGravacao, SemUltimaGravacaoEstaVencido) {
+    for (const int minutos : {0, 1, 2, 60}) {
+        EXPECT_TRUE(RegrasGravacao::IntervaloVencido(QDateTime(), kInicio, minutos)) << minutos;
+    }
+}
+
 TLinhaLeitura Linha(const char* temperatura, const char* umidade) {
     TLinhaLeitura l;
     l.Termometro = "3";
@@ -51,6 +58,7 @@ TEST(RegrasGravacao, DestinoDeCadaLinha) {
     EXPECT_EQ(RegrasGravacao::Classificar(Linha("999999", "999999")), D::Invalida);
     EXPECT_EQ(RegrasGravacao::Classificar(Linha("999996", "999996")), D::Ignorar);
     EXPECT_EQ(RegrasGravacao::Classificar(Linha("999996", "50")), D::Invalida);
+    EXPECT_EQ(RegrasGravacao::Classificar(Linha("23.5", "6?.0")), D::Invalida);  // not a number
     EXPECT_EQ(RegrasGravacao::LinhaDadoInvalido(Linha("23.5", "999997")),
               "Dado Invalido de Temperatura e Umidade no Sensor: 3 quando grava no banco de dados - Dados "
               "Temperatura: mostrar-t - Dados Umidade: mostrar-u");
@@ -58,12 +66,6 @@ TEST(RegrasGravacao, DestinoDeCadaLinha) {
 
 TEST(RegrasGravacao, NumerosDaLocalidade) {
     const QLocale br(QLocale::Portuguese, QLocale::Brazil);
-    double v = 0;
-    EXPECT_TRUE(RegrasGravacao::Numero("23,5", br, &v));
-    EXPECT_DOUBLE_EQ(v, 23.5);
-    EXPECT_FALSE(RegrasGravacao::Numero("2.350", br, &v));  // a group separator is not a number here
-    EXPECT_FALSE(RegrasGravacao::Numero("2x,5", br, &v));
-    EXPECT_TRUE(RegrasGravacao::Numero("-3.25", QLocale::c(), &v));
     EXPECT_EQ(RegrasGravacao::TextoNumero(1234.5, br), "1234,5");
     EXPECT_EQ(RegrasGravacao::TextoNumero(23, QLocale::c()), "23");
 }

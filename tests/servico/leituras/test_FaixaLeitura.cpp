@@ -65,9 +65,20 @@ TEST(FaixaLeitura, ValorNumericoUsaOSeparadorDoProcesso) {
         const QString texto = QString::fromUtf8(c.texto);
         if (c.valido) {
             EXPECT_DOUBLE_EQ(ValorNumerico(texto), c.valor) << c.texto;
+            ASSERT_TRUE(ValorLeitura(texto).has_value()) << c.texto;
+            EXPECT_DOUBLE_EQ(*ValorLeitura(texto), c.valor) << c.texto;
         } else {
             EXPECT_THROW(ValorNumerico(texto), std::runtime_error) << c.texto;
+            EXPECT_FALSE(ValorLeitura(texto).has_value()) << c.texto;
         }
+    }
+}
+
+// A sentinel is never a usable number, nor is a garbled answer (its bytes of 0x80 and above read as "?").
+TEST(FaixaLeitura, ValorLeituraRecusaSentinelasETextoIlegivel) {
+    TLocalTeste local(TLocalTeste::PtBr());
+    for (const char* texto : {"999999", "999997", "999996", "6?,0", "+2?,5", "?", "A"}) {
+        EXPECT_FALSE(ValorLeitura(texto).has_value()) << texto;
     }
 }
 

@@ -2,6 +2,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include "LocalTeste.h"
@@ -161,6 +162,36 @@ TEST_F(TabelaLeituras, SentinelasDepoisDeCadaLeitura) {
         // Other rows are untouched.
         EXPECT_EQ(tabela.Copiar().value(0).Temperatura, "999999") << c.nome;
     }
+}
+
+// A byte of 0x80 or above in a digit decodes to "?": that value is the sensor's failure for this read,
+// logged once, and the table keeps holding only numbers and sentinels.
+TEST_F(TabelaLeituras, LeituraIlegivelViraFalhaDoSensor) {
+    TLocalTeste local(TLocalTeste::PtBr());
+    CarregarUmDoisQuatro();
+    QFile::remove(pasta.Arquivo("LOGSERVER.txt"));
+    tabela.AtualizarLeitura(2, "+", "+23,5", "6?,0", false, false);
+    TLinhaLeitura l = tabela.Copiar().value(1);
+    EXPECT_EQ(l.Temperatura, "+23,5");
+    EXPECT_EQ(l.Umidade, "999997");
+    EXPECT_EQ(l.UmidadeMostrar, "Falha no sensor");
+    EXPECT_EQ(LinhaGrade(2).Umidade, "999997");
+    EXPECT_EQ(Log(), QStringList{QStringLiteral("Leitura inválida no Sensor: 2 tratada como falha do sensor "
+                                                "- Dados Temperatura: +23,5 - Dados Umidade: 6?,0")});
+
+    // A control character from the device cannot break the log line.
+    tabela.AtualizarLeitura(2, "+", "+2\r,5", "61,0", false, false);
+    l = tabela.Copiar().value(1);
+    EXPECT_EQ(l.Temperatura, "999997");
+    EXPECT_EQ(l.TemperaturaMostrar, "Falha no sensor");
+    EXPECT_EQ(l.Umidade, "61,0");
+    EXPECT_EQ(Log().size(), 2);
+    EXPECT_TRUE(Log().last().endsWith("Dados Temperatura: +2?,5 - Dados Umidade: 61,0"));
+
+    // A sound read afterwards is taken as it is, without a log line.
+    tabela.AtualizarLeitura(2, "+", "+23,5", "61,0", false, false);
+    EXPECT_EQ(tabela.Copiar().value(1).Temperatura, "+23,5");
+    EXPECT_EQ(Log().size(), 2);
 }
 
 TEST_F(TabelaLeituras, RecargaVoltaASemLeitura) {

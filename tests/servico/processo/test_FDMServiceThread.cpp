@@ -22,7 +22,12 @@ class CicloTeste : public ICicloMonitoramento {
     }
     int QuantidadeSensores() override { return sensores; }
     void ZerarSensorAtual() override {}
-    void RotinaLerSensores() override { ++leituras; }
+    void RotinaLerSensores() override {
+        ++leituras;
+        while (segurarLeitura) {
+            QThread::msleep(5);
+        }
+    }
     void RotinaLerModuloRemoto() override {}
     void MonitorarGravarTempUmidBanco() override {
         if (falharGravacao) {
@@ -47,6 +52,7 @@ class CicloTeste : public ICicloMonitoramento {
     int sensores = 3;
     std::atomic<bool> falharGravacao{false};
     std::atomic<bool> segurarPagina{false};
+    std::atomic<bool> segurarLeitura{false};
     std::atomic<int> leituras{0}, emails{0}, ciclos{0}, fechamentos{0};
 };
 
@@ -81,6 +87,23 @@ TEST_F(ThreadTeste, ParadaDuranteOCicloTerminaOCicloAntes) {
     ciclo.segurarPagina = false;
     ASSERT_TRUE(thread.wait(10000));
     EXPECT_EQ(ciclo.ciclos, 1);
+}
+
+// Regression: a stop used to wait for every remaining sensor (30 silent ones: about 42 s) and every
+// step of the cycle, past the service manager's patience.
+TEST_F(ThreadTeste, ParadaEntreSensoresNaoEsperaORestoDoCiclo) {
+    ciclo.sensores = 30;
+    ciclo.segurarLeitura = true;
+    TNTServiceThread thread(ciclo);
+    thread.start();
+    ASSERT_TRUE(EsperarAte([&] { return ciclo.leituras >= 1; }));
+    thread.PedirTermino();
+    ciclo.segurarLeitura = false;
+    ASSERT_TRUE(thread.wait(10000));
+    EXPECT_EQ(ciclo.leituras, 1);
+    EXPECT_EQ(ciclo.emails, 0);
+    EXPECT_EQ(ciclo.ciclos, 0);  // not even the page step ran
+    EXPECT_EQ(pasta.LerLinhas("LOGSERVER.txt").last().section(' ', 2), "thread terminada!");
 }
 
 TEST_F(ThreadTeste, ErroNumPassoRegistraFechaConexaoEPulaORestante) {

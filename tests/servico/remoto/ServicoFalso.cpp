@@ -2,6 +2,8 @@
 
 #include <QThread>
 
+#include "RegistroEventosBD.h"
+
 namespace {
 
 TLinhaGrade Linha(int n, const char* temperatura, const char* nome) {
@@ -235,9 +237,13 @@ void TServicoFalso::EnviarSmsTeste(const QString& url, const QString& usuario, c
                                    const QString& numero, const QString& mensagem) {
     Registrar("EnviarSmsTeste " + QStringList{url, usuario, senha, numero, mensagem}.join('|'));
 }
-void TServicoFalso::GravarLogEventoDB(int tipo, const QString& termometro, const QString& texto,
-                                      const QString& para) {
-    Registrar("GravarLogEventoDB " + QString::number(tipo) + "|" + termometro + "|" + texto + "|" + para);
+void TServicoFalso::GravarEventoLogPopUp(const QString& sensores, const QString& eventos) {
+    for (const auto& [sensor, texto] : TRegistroEventosBD::LinhasPopUp(sensores, eventos)) {
+        Registrar(QStringLiteral("GravarLogEventoDB %1|%2|%3|")
+                      .arg(TRegistroEventosBD::kEventoPopUp)
+                      .arg(sensor)
+                      .arg(texto));
+    }
 }
 QSqlDatabase TServicoFalso::ConexaoLeituras() {
     Registrar(QStringLiteral("ConexaoLeituras"));

@@ -67,8 +67,8 @@ class TServicoFalso : public IServicoRemoto {
                           const QString& mensagem) override;
     void EnviarSmsTeste(const QString& url, const QString& usuario, const QString& senha,
                         const QString& numero, const QString& mensagem) override;
-    void GravarLogEventoDB(int tipo, const QString& termometro, const QString& texto,
-                           const QString& para) override;
+    // Checks the lines as the service's events log does, then records one call per event.
+    void GravarEventoLogPopUp(const QString& sensores, const QString& eventos) override;
     QSqlDatabase ConexaoLeituras() override;
 
   private:

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ApoioRemoto.h"
+#include "CatalogoRemoto.h"
 #include "ClienteBruto.h"
 #include "ConexaoRemotaCliente.h"
 #include "ErroRemoto.h"
@@ -151,6 +152,7 @@ TEST_F(Container, AntesDoServicoChamadasFalhamEDepoisFuncionam) {
     EXPECT_EQ(p.GetSaldoSms(), "401");
     EXPECT_FALSE(p.GetListaEmail());
     EXPECT_EQ(p.SetApagarSessaoSms(), 401);
+    EXPECT_EQ(p.SetCtrlLeitura("1"), 401);
     EXPECT_TRUE(registro.Contem(QStringLiteral("GetListaEmail o serviço ainda não está disponível")));
     container->DefinirServico(&servico);
     EXPECT_EQ(p.GetSaldoSms(), "-1");
@@ -219,6 +221,113 @@ TEST_F(Container, TempoLimiteDaChamadaNoCliente) {
     EXPECT_THROW(p.GetGridPrincipal(), TErroRemoto);
     EXPECT_FALSE(conexao.Conectado());
     servico.LiberarGrade();
+}
+
+// A client that dies with reading switched off (its configuration dialog open) does not leave the
+// service without monitoring.
+TEST_F(Container, LeituraDesligadaVoltaQuandoOClienteCai) {
+    Iniciar();
+    EstadoProcesso::LeituraAtiva = true;
+    {
+        TConexaoRemotaCliente conexao(Cliente());
+        conexao.Conectar();
+        EXPECT_EQ(TServerMethodsClient(conexao).SetCtrlLeitura("0"), 200);
+        EXPECT_FALSE(EstadoProcesso::LeituraAtiva.load());
+    }  // the connection drops without switching reading back on
+    EXPECT_TRUE(EsperarAte([] { return EstadoProcesso::LeituraAtiva.load(); }));
+    EXPECT_TRUE(
+        EsperarLog(QStringLiteral("Leitura religada: conexão 127.0.0.1 encerrada com a leitura desligada")));
+}
+
+// A configuration table of about 18 MiB once encoded.
+void EncherConfiguracao(TServicoFalso& servico) {
+    for (int i = 0; i < 600; ++i) {
+        servico.GravarArquivoConfiguracaoStringBD(QStringLiteral("CHAVE%1").arg(i), QString(30000, 'v'));
+    }
+}
+
+TEST_F(Container, ResultadoMaiorQue16MiBChegaComoErroEAConexaoSegue) {
+    Iniciar();
+    EncherConfiguracao(servico);
+    TConexaoRemotaCliente conexao(Cliente());
+    conexao.Conectar();
+    TServerMethodsClient p(conexao);
+    try {
+        p.GetLerConfiguracao();
+        FAIL() << "resultado acima do limite entregue";
+    } catch (const TErroRemoto& e) {
+        EXPECT_EQ(e.Codigo(), P::kErroResultadoGrande) << e.what();
+        EXPECT_TRUE(e.Mensagem().contains("excede o limite")) << e.what();
+    }
+    EXPECT_TRUE(conexao.Conectado());
+    EXPECT_EQ(p.GetSaldoSms(), "-1");
+    EXPECT_TRUE(EsperarLog(
+        QStringLiteral("Interface remota 127.0.0.1: resultado de TServerMethods.GetLerConfiguracao com ")));
+}
+
+// The client's own limit lies above the service's: an answer somewhat beyond 16 MiB still arrives.
+TEST_F(Container, ClienteAceitaRespostaAcimaDe16MiB) {
+    TConfiguracaoRemota cfg = Configuracao();
+    cfg.tamanhoMaximoResultado = P::kTamanhoMaximoRespostaCliente;
+    Iniciar(cfg);
+    EncherConfiguracao(servico);
+    TConexaoRemotaCliente conexao(Cliente());
+    conexao.Conectar();
+    const auto tabela = TServerMethodsClient(conexao).GetLerConfiguracao();
+    ASSERT_TRUE(tabela);
+    EXPECT_GE(tabela->QuantidadeLinhas(), 600);
+    EXPECT_GT(P::kTamanhoMaximoRespostaCliente, P::kTamanhoMaximoLinha);
+}
+
+// Before its proof a peer cannot make the service hold more than a few KiB; after it, long lines pass.
+TEST_F(Container, AntesDaAutenticacaoLinhaLongaFecha) {
+    Iniciar(Configuracao("segredo"));
+    TClienteBruto c;
+    ASSERT_TRUE(c.Conectar(container->Porta()));
+    c.LerLinha();
+    c.Enviar(QByteArray(8 * 1024, 'x'));  // no line end
+    EXPECT_EQ(c.LerObjeto().value("error").toObject().value("code").toInt(), P::kErroParse);
+    EXPECT_TRUE(c.EsperarFechamento());
+    EXPECT_TRUE(EsperarLog(
+        QStringLiteral("Interface remota 127.0.0.1: linha maior que 4 KiB antes da autenticação")));
+
+    TConexaoRemotaCliente conexao(Cliente("segredo"));
+    conexao.Conectar();
+    EXPECT_EQ(TServerMethodsClient(conexao).SetGravarConfiguracao("LONGA", QString(100000, 'y')), 200);
+    EXPECT_EQ(servico.Valor("LONGA").size(), 100000);
+}
+
+// Each method is given what the service allows it, not one time-out for all: a probe may take longer
+// than the connection's default and still be answered.
+TEST_F(Container, CadaMetodoEsperaOQueOServicoLhePermite) {
+    Iniciar();
+    servico.DefinirDemoraProcura(1500);
+    TParametrosConexao parametros = Cliente();
+    parametros.tempoChamadaMs = 300;
+    TConexaoRemotaCliente conexao(parametros);
+    conexao.Conectar();
+    TServerMethodsClient p(conexao);
+    EXPECT_EQ(p.GetProcurarSensorIp("P", "127.0.0.1", "8205", "2000"), 200);
+    EXPECT_TRUE(conexao.Conectado());
+}
+
+TEST(LimitesMetodos, ClienteEsperaMaisQueOServicoPermite) {
+    struct TCaso {
+        const char* metodo;
+        std::chrono::milliseconds servico;
+    };
+    using namespace std::chrono_literals;
+    for (const TCaso& c : {TCaso{"SetAtualizarHorario", 10min}, TCaso{"GetProcurarSensorIp", 2min},
+                           TCaso{"SetTesteSms", 62s}, TCaso{"GetGridPrincipal", 10s},
+                           TCaso{"GetRelatorio_Temp_Umid", 60s}, TCaso{"SetGravarDadosSensor", 60s}}) {
+        const TAssinaturaMetodo* m = CatalogoRemoto::Procurar(QString::fromLatin1(c.metodo));
+        ASSERT_TRUE(m) << c.metodo;
+        EXPECT_GE(m->limite, c.servico) << c.metodo;
+        EXPECT_GT(CatalogoRemoto::TempoLimiteCliente(*m), m->limite) << c.metodo;
+    }
+    for (const TAssinaturaMetodo& m : CatalogoRemoto::Metodos()) {
+        EXPECT_GE(m.limite, std::chrono::milliseconds(10000)) << m.nome.toStdString();
+    }
 }
 
 // --- bad input over a real connection ------------------------------------------------------------
@@ -447,13 +556,14 @@ TEST(AcessoRede, DentroDoNamespace) {
         p.chave = chave;
         TConexaoRemotaCliente conexao(p);
         if (chave.isEmpty()) {
-            conexao.Conectar();  // the greeting comes, then the refusal
+            // The refusal comes in place of the greeting: Conectar never reports a refused connection.
             try {
-                TServerMethodsClient(conexao).GetSaldoSms();
-                ADD_FAILURE() << "cliente fora do loopback atendido sem chave";
+                conexao.Conectar();
+                ADD_FAILURE() << "Conectar aceitou uma conexão que o serviço recusou";
             } catch (const TErroRemoto& e) {
                 EXPECT_EQ(e.Codigo(), P::kErroNaoAutenticado);
             }
+            EXPECT_FALSE(conexao.Conectado());
             EXPECT_TRUE(EsperarAte([&] { return registro.Contem("Conexão remota recusada de 192.0.2.1"); }));
         } else {
             conexao.Conectar();

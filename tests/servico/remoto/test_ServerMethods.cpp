@@ -146,14 +146,18 @@ TEST_F(ServerMethods, FalhaDeEscritaRetorna401ComOPrefixo) {
 
 TEST_F(ServerMethods, SemServicoTudoFalhaERegistra) {
     vinculo.Definir(nullptr);
+    EstadoProcesso::LeituraAtiva = true;
+    EXPECT_EQ(metodos.SetCtrlLeitura("0"), 401);  // also the reading switch: no service, no change
+    EXPECT_TRUE(EstadoProcesso::LeituraAtiva.load());
     EXPECT_EQ(metodos.SetApagarSessaoEmail(), 401);
     EXPECT_EQ(metodos.GetStatusDiscador(), "401");
     EXPECT_FALSE(metodos.GetListaSensor());
     EXPECT_FALSE(metodos.GetGridPrincipal());
     EXPECT_FALSE(metodos.GetRelatorio_Temp_Umid(",", "d", "t", "1", "T", "R", "01/01/2016", "01/01/2016"));
     const QString causa = QStringLiteral("o serviço ainda não está disponível");
-    EXPECT_EQ(Log(), (QStringList{"SetApagarSessaoEmail" + causa, "GetStatusDiscador" + causa,
-                                  "GetListaSensor " + causa, "GetGridPrincipal-" + causa,
+    EXPECT_EQ(Log(), (QStringList{"SetCTRLLEITURA" + causa, "SetApagarSessaoEmail" + causa,
+                                  "GetStatusDiscador" + causa, "GetListaSensor " + causa,
+                                  "GetGridPrincipal-" + causa,
                                   "GetRELATORIO_TEMP_UMID antes decoddate 01/01/2016 " + causa}));
 }
 
@@ -540,11 +544,73 @@ TEST_F(ServerMethods, EventosDePopUpUmPorLinhaEmOrdem) {
                                                "GravarLogEventoDB 7|7|Sensor 7 abaixo|"}));
 }
 
-TEST_F(ServerMethods, EventosDePopUpSemSensorParaALinhaFalham) {
+// Every line is checked before the first event is written, so a client's retry duplicates nothing.
+TEST_F(ServerMethods, EventosDePopUpComLinhaInvalidaNaoGravamNenhum) {
     EXPECT_EQ(metodos.SetGravarLogEventoPopUp("3", "a\r\nb"), 401);
-    EXPECT_EQ(servico.Chamadas(), QStringList{"GravarLogEventoDB 7|3|a|"});
-    EXPECT_EQ(Log(),
-              QStringList{QStringLiteral("SetGravarLogEventoPopUplinha 2 sem número de sensor válido")});
+    EXPECT_EQ(metodos.SetGravarLogEventoPopUp("3\r\nx\r\n4", "a\r\nb\r\nc"), 401);
+    EXPECT_TRUE(servico.Chamadas().isEmpty());
+    EXPECT_EQ(
+        Log(),
+        (QStringList{QStringLiteral("SetGravarLogEventoPopUpSensor inválido na linha 2 do alerta: ''"),
+                     QStringLiteral("SetGravarLogEventoPopUpSensor inválido na linha 2 do alerta: 'x'")}));
+}
+
+// --- the reading switch and the end of a connection ------------------------------------------------
+
+class LeituraDaConexao : public ServerMethods {
+  protected:
+    std::unique_ptr<TServerMethods> Conexao(const char* par) {
+        return std::make_unique<TServerMethods>(vinculo, registro.log, TTemposMetodos{},
+                                                QString::fromLatin1(par));
+    }
+    static bool Ativa() { return EstadoProcesso::LeituraAtiva.load(); }
+};
+
+TEST_F(LeituraDaConexao, DesligadaPorUmaConexaoVoltaQuandoElaAcaba) {
+    EstadoProcesso::LeituraAtiva = true;
+    auto a = Conexao("10.0.0.7");
+    EXPECT_EQ(a->SetCtrlLeitura("0"), 200);
+    EXPECT_FALSE(Ativa());
+    a.reset();
+    EXPECT_TRUE(Ativa());
+    EXPECT_EQ(Log().last(),
+              QStringLiteral("Leitura religada: conexão 10.0.0.7 encerrada com a leitura desligada"));
+}
+
+TEST_F(LeituraDaConexao, SoVoltaQuandoAUltimaQueDesligouAcaba) {
+    EstadoProcesso::LeituraAtiva = true;
+    auto a = Conexao("10.0.0.7");
+    auto b = Conexao("10.0.0.8");
+    auto c = Conexao("10.0.0.9");  // only reads
+    EXPECT_EQ(a->SetCtrlLeitura("0"), 200);
+    EXPECT_EQ(b->SetCtrlLeitura("0"), 200);
+    c.reset();
+    a.reset();
+    EXPECT_FALSE(Ativa());
+    b.reset();
+    EXPECT_TRUE(Ativa());
+    EXPECT_TRUE(registro.Contem(QStringLiteral("Leitura religada: conexão 10.0.0.8")));
+    EXPECT_FALSE(registro.Contem(QStringLiteral("Leitura religada: conexão 10.0.0.7")));
+}
+
+TEST_F(LeituraDaConexao, ReligadaPorOutraOuSemServicoNadaMuda) {
+    EstadoProcesso::LeituraAtiva = true;
+    auto a = Conexao("10.0.0.7");
+    auto b = Conexao("10.0.0.8");
+    EXPECT_EQ(a->SetCtrlLeitura("0"), 200);
+    EXPECT_EQ(b->SetCtrlLeitura("1"), 200);
+    EXPECT_EQ(b->SetCtrlLeitura("0"), 200);
+    EXPECT_EQ(b->SetCtrlLeitura("1"), 200);  // on again: nobody holds it off any more
+    a.reset();
+    b.reset();
+    EXPECT_FALSE(registro.Contem(QStringLiteral("Leitura religada")));
+
+    auto d = Conexao("10.0.0.9");
+    EXPECT_EQ(d->SetCtrlLeitura("0"), 200);
+    vinculo.Definir(nullptr);  // the service is stopping: the connection's end switches nothing on
+    d.reset();
+    EXPECT_FALSE(Ativa());
+    EXPECT_FALSE(registro.Contem(QStringLiteral("Leitura religada")));
 }
 
 // --- tables -------------------------------------------------------------------------------------

@@ -148,15 +148,17 @@ TEST_F(Sessao, SemChaveClienteLocalEhAtendidoSemAutenticar) {
     }
 }
 
-TEST_F(Sessao, SemChaveClienteDeForaEhRecusadoLogoAposOla) {
+// The refusal takes the greeting's place: a client that reads a greeting is served.
+TEST_F(Sessao, SemChaveClienteDeForaRecebeARecusaNoLugarDoOla) {
     auto s = Nova("", "192.0.2.10");
     const TSaidaSessao ola = s->Abrir();
     EXPECT_TRUE(ola.fechar);
     const auto m = Mensagens(ola.dados);
-    ASSERT_EQ(m.size(), 2);
-    EXPECT_EQ(m[0].value("method").toString(), "Ola");
-    EXPECT_EQ(Codigo(m[1]), P::kErroNaoAutenticado);
-    EXPECT_TRUE(m[1].value("id").isNull());
+    ASSERT_EQ(m.size(), 1);
+    EXPECT_EQ(Codigo(m[0]), P::kErroNaoAutenticado);
+    EXPECT_TRUE(m[0].value("id").isNull());
+    EXPECT_FALSE(m[0].contains("method"));
+    EXPECT_TRUE(s->Encerrada());
     EXPECT_TRUE(registro.Contem("Conexão remota recusada de 192.0.2.10"));
 }
 
@@ -211,6 +213,46 @@ TEST_F(Sessao, LinhaLongaDemaisFecha) {
     EXPECT_TRUE(r.fechar);
     EXPECT_EQ(Codigo(Mensagens(r.dados).first()), P::kErroParse);
     EXPECT_TRUE(registro.Contem("linha maior que 16 MiB"));
+}
+
+// Before the proof a peer may send only short lines; after it, frames up to the frame limit.
+TEST_F(Sessao, LimiteDeLinhaPequenoAteAAutenticacao) {
+    auto s = Nova("segredo");
+    const QByteArray ola = s->Abrir().dados;
+    EXPECT_EQ(s->LimiteLinha(), P::kTamanhoMaximoLinhaAntesAutenticacao);
+    EXPECT_LE(P::kTamanhoMaximoLinhaAntesAutenticacao, 8 * 1024);
+    EXPECT_FALSE(s->Receber(Autenticar("segredo", ola, QByteArray(32, 'c'))).fechar);
+    EXPECT_EQ(s->LimiteLinha(), P::kTamanhoMaximoLinha);
+    EXPECT_EQ(Nova("")->LimiteLinha(), P::kTamanhoMaximoLinhaAntesAutenticacao);
+
+    auto outra = Nova("segredo");
+    outra->Abrir();
+    const TSaidaSessao r = outra->LinhaLongaDemais();
+    EXPECT_TRUE(r.fechar);
+    EXPECT_EQ(Codigo(Mensagens(r.dados).first()), P::kErroParse);
+    EXPECT_TRUE(registro.Contem(
+        QStringLiteral("Interface remota 127.0.0.1: linha maior que 4 KiB antes da autenticação")));
+}
+
+// A result longer than the frame limit is not sent: the call gets an error that says so, the log a line,
+// and the connection goes on.
+TEST_F(Sessao, ResultadoMaiorQueOLimiteViraErroSemFechar) {
+    auto s = std::make_unique<TSessaoRemota>(
+        TParametrosSessao{"", impressao, QHostAddress::LocalHost, "4.35.0.29", 4096}, despachante,
+        registro.log);
+    s->Abrir();
+    servico.GravarArquivoConfiguracaoStringBD("GRANDE", QString(5000, 'x'));
+    const TSaidaSessao r = s->Receber(Chamada(4, "TServerMethods.GetLerConfiguracao"));
+    EXPECT_FALSE(r.fechar);
+    const QJsonObject erro = Mensagens(r.dados).first();
+    EXPECT_EQ(erro.value("id").toInt(), 4);
+    EXPECT_EQ(Codigo(erro), P::kErroResultadoGrande);
+    EXPECT_TRUE(erro.value("error").toObject().value("message").toString().contains("excede o limite"));
+    EXPECT_LT(r.dados.size(), 1000);
+    EXPECT_TRUE(registro.Contem(
+        QStringLiteral("Interface remota 127.0.0.1: resultado de TServerMethods.GetLerConfiguracao com ")));
+    const TSaidaSessao depois = s->Receber(Chamada(5, "TServerMethods.GetStatusDiscador"));
+    EXPECT_EQ(Mensagens(depois.dados).first().value("result").toString(), "||");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <map>
+#include <atomic>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "PastaTeste.h"
 #include "ProvedoresSms.h"
 #include "ServidorHttpFalso.h"
+#include "SinalParada.h"
 #include "UntConfigIni.h"
 
 namespace {
@@ -88,6 +90,11 @@ class EnvioSmsTeste : public ::testing::Test {
     }
     void InstalarCa() {
         ASSERT_TRUE(TCertificadosTeste::Copiar(m_certs.Ca(), m_pasta.Arquivo("cacert.pem")));
+    }
+    // One tick of the balance timer, as the main thread runs it, and the query on its own thread.
+    static void ConsultarSaldo(TEnvioSms& sms) {
+        ManipuladorExcecao::Proteger([&] { sms.STLSaldoSmsTimer(); });
+        ASSERT_TRUE(EsperarAte([&] { return !sms.ConsultandoSaldo(); }));
     }
     QStringList Log() const { return m_pasta.LerLinhas("LOGSERVER.txt"); }
     bool LogTem(const QString& fim) const {
@@ -324,7 +331,7 @@ TEST_F(EnvioSmsTeste, SaldoDaDirectCallPeloTimerEParaAPagina) {
     EXPECT_EQ(sms.IntervaloSaldo(), 15000);
     EXPECT_EQ(sms.GetSaldoSms(), "-1");
     EXPECT_EQ(sms.ConsultarSmsServicoWeb(), "--------");
-    sms.STLSaldoSmsTimer();
+    ConsultarSaldo(sms);
     EXPECT_EQ(sms.GetSaldoSms(), "150,5");
     EXPECT_EQ(sms.ConsultarSmsServicoWeb(), "R$ 150,50");
     EXPECT_TRUE(sms.SaldoProgramado());
@@ -336,7 +343,7 @@ TEST_F(EnvioSmsTeste, SaldoDaDirectCallPeloTimerEParaAPagina) {
 
     // Under the C locale the same answer reads 150.5, not -1.
     QLocale::setDefault(QLocale::c());
-    sms.STLSaldoSmsTimer();
+    ConsultarSaldo(sms);
     EXPECT_EQ(sms.GetSaldoSms(), "150.5");
     EXPECT_EQ(sms.ConsultarSmsServicoWeb(), "R$ 150.50");
 
@@ -352,7 +359,7 @@ TEST_F(EnvioSmsTeste, SaldoDaTwwComMilhar) {
     AjusteLocal("SMSURLTWW", f.Base() + kTww.mid(1));
     f.Responder(kTww + "VerCredito", {200, "OK", RespostaTww("int", "1234")});
     TEnvioSms& sms = Sms("2", true, "conta", "senha");
-    sms.STLSaldoSmsTimer();
+    ConsultarSaldo(sms);
     EXPECT_EQ(f.Pedidos().at(0).corpo, "NumUsu=conta&Senha=senha");
     EXPECT_EQ(sms.GetSaldoSms(), "1234");
     EXPECT_EQ(sms.ConsultarSmsServicoWeb(), "R$ 1.234,00");
@@ -364,7 +371,7 @@ TEST_F(EnvioSmsTeste, SaldoComZenviaOuSemProvedorFicaDesconhecido) {
     AjusteLocal("SMSURLZENVIA", f.Base());
     for (const char* codigo : {"3", "", "9"}) {
         TEnvioSms& sms = Sms(codigo);
-        sms.STLSaldoSmsTimer();
+        ConsultarSaldo(sms);
         EXPECT_EQ(sms.GetSaldoSms(), "-1") << codigo;
         EXPECT_EQ(sms.ConsultarSmsServicoWeb(), "--------");
         EXPECT_EQ(sms.ConsultarSms(f.Base(), "u", "p"), "-1");
@@ -378,13 +385,72 @@ TEST_F(EnvioSmsTeste, FalhaNoSaldoMantemOValorAnteriorEReligaOTimer) {
     AjusteLocal("SMSURLTWW", f.Base());
     f.Responder("/VerCredito", {200, "OK", RespostaTww("int", "42")});
     TEnvioSms& sms = Sms("2");
-    sms.STLSaldoSmsTimer();
+    ConsultarSaldo(sms);
     ASSERT_EQ(sms.GetSaldoSms(), "42");
     f.Responder("/VerCredito", {503, "Service Unavailable", ""});
-    ManipuladorExcecao::Proteger([&] { sms.STLSaldoSmsTimer(); });  // as the timer's slot runs it
+    ConsultarSaldo(sms);
     EXPECT_EQ(sms.GetSaldoSms(), "42");
     EXPECT_TRUE(sms.SaldoProgramado());
     EXPECT_EQ(Log().filter("[Exception]: HTTP/1.1 503 Service Unavailable Aconteceu um erro").size(), 1);
+}
+
+// Regression: the balance query ran in a local event loop of the main thread, which a provider that
+// never answers held for the whole time limit (and a stop with it).
+TEST_F(EnvioSmsTeste, SaldoNaoPrendeAThreadPrincipalEAParadaOAbandona) {
+    TServidorHttpFalso f;
+    ASSERT_TRUE(f.Iniciar());
+    AjusteLocal("SMSURLTWW", f.Base());
+    TRespostaFalsa calada;
+    calada.calar = true;
+    f.Responder("/VerCredito", calada);
+    TSinalParada parada;
+    TEnvioSms& sms = Sms("2");
+    sms.DefinirParada(&parada);
+    sms.DefinirTempoLimiteRequisicao(std::chrono::minutes(10));
+    sms.STLSaldoSmsTimer();  // returns at once: the query runs on its own thread
+    EXPECT_TRUE(sms.ConsultandoSaldo());
+    EXPECT_FALSE(sms.SaldoProgramado());
+    ASSERT_TRUE(EsperarAte([&] { return !f.Pedidos().empty(); }));
+    sms.STLSaldoSmsTimer();  // a tick while the query runs starts no second one
+    const auto pedido = std::chrono::steady_clock::now();
+    parada.Pedir();
+    ASSERT_TRUE(EsperarAte([&] { return !sms.ConsultandoSaldo(); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - pedido, std::chrono::seconds(30));
+    EXPECT_EQ(f.Pedidos().size(), 1u);
+    EXPECT_EQ(sms.GetSaldoSms(), "-1");
+    EXPECT_FALSE(sms.SaldoProgramado());  // not armed again while the service stops
+    // A send after the stop does not even start.
+    EXPECT_THROW(sms.EnviarSms(f.Base(), "u", "p", kNumero, "depois"), std::runtime_error);
+    EXPECT_EQ(f.Pedidos().size(), 1u);
+}
+
+// An alert SMS waiting for a silent provider ends at the stop, not after the provider's time limit.
+TEST_F(EnvioSmsTeste, ParadaAbandonaEnvioSemResposta) {
+    TServidorHttpFalso f;
+    ASSERT_TRUE(f.Iniciar());
+    TRespostaFalsa calada;
+    calada.calar = true;
+    f.Responder("/EnviaSMS", calada);
+    TSinalParada parada;
+    TEnvioSms& sms = Sms("2");
+    sms.DefinirParada(&parada);
+    sms.DefinirTempoLimiteRequisicao(std::chrono::minutes(10));
+    std::atomic<bool> terminou{false}, falhou{false};
+    std::thread trabalhador([&] {
+        try {
+            sms.EnviarSms(f.Base(), "u", "p", kNumero, "alerta");
+        } catch (const std::exception&) {
+            falhou = true;
+        }
+        terminou = true;
+    });
+    ASSERT_TRUE(EsperarAte([&] { return !f.Pedidos().empty(); }));
+    const auto pedido = std::chrono::steady_clock::now();
+    parada.Pedir();
+    EXPECT_TRUE(EsperarAte([&] { return terminou.load(); }));
+    trabalhador.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - pedido, std::chrono::seconds(30));
+    EXPECT_TRUE(falhou);
 }
 
 TEST_F(EnvioSmsTeste, RecargaEmOutraThreadLigaOTimerNaThreadDele) {

@@ -500,6 +500,41 @@ TEST_F(ServidorWeb, RecarregamentoMantemConexoesEAplicaAutenticacao) {
     EXPECT_EQ(r->status, 401);
 }
 
+// A reload that moves the server to a port another program holds: the new port is tried first and the
+// running server stays on its old one (with the new settings), so the status page is never left without
+// a web server.
+TEST_F(ServidorWeb, RecarregamentoParaPortaOcupadaMantemOServidor) {
+    Iniciar();
+    TClienteHttp c;
+    ASSERT_TRUE(c.Conectar(m_porta));
+    ASSERT_EQ(StatusDe(c.Pedir("GET", "/")), 200);
+    QTcpServer outro;
+    ASSERT_TRUE(outro.listen(QHostAddress::AnyIPv4, 0));
+    const QString ocupada = QString::number(outro.serverPort());
+    m_parametros.tinPortaWeb = outro.serverPort();
+    LigarAutenticacao();
+    m_web.StartWebServer(m_parametros);
+
+    EXPECT_EQ(m_web.PortaWebServer(), m_porta);
+    const QStringList log = m_pasta.LerLinhas("LOGSERVER.txt");
+    ASSERT_GE(log.size(), 3);
+    EXPECT_TRUE(log[log.size() - 3].endsWith(" **** Unable to start server ****"));
+    EXPECT_TRUE(
+        log[log.size() - 2].endsWith(" **** Port " + ocupada + " already used by another application ****"));
+    EXPECT_TRUE(log.last().endsWith(" Servidor Web mantido na Porta " + QString::number(m_porta)));
+    // Still serving, its connections kept, under the credentials of the new load.
+    const auto r = c.Pedir("GET", "/");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 401);
+    EXPECT_EQ(StatusDe(PedirUmaVez(m_porta, "/")), 401);
+
+    // Once the port is free, the next load moves the server there.
+    outro.close();
+    m_web.StartWebServer(m_parametros);
+    EXPECT_EQ(m_web.PortaWebServer(), m_parametros.tinPortaWeb);
+    EXPECT_TRUE(c.EsperarFechamento());
+}
+
 TEST_F(ServidorWeb, RecarregamentoComOutraPortaMudaDePorta) {
     Iniciar();
     TClienteHttp c;
