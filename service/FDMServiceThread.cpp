@@ -3,6 +3,7 @@
 #include "CicloMonitoramento.h"
 #include "EstadoProcesso.h"
 #include "ManipuladorExcecao.h"
+#include "NotificadorSystemd.h"
 #include "UntConfigIni.h"
 
 TNTServiceThread::TNTServiceThread(ICicloMonitoramento& ciclo, std::chrono::milliseconds pausa)
@@ -47,6 +48,7 @@ void TNTServiceThread::ExecutarCiclo(QString& passo) {
     for (int i = 1; i <= n && !TerminoPedido(); ++i) {
         passo = "Metodo: RotinaLerSensores " + QString::number(i);
         m_ciclo.RotinaLerSensores();
+        NotificadorSystemd::Vigia();
     }
     const std::pair<const char*, void (ICicloMonitoramento::*)()> passos[] = {
         {"Metodo: RotinaLerModuloRemoto", &ICicloMonitoramento::RotinaLerModuloRemoto},
@@ -64,6 +66,7 @@ void TNTServiceThread::ExecutarCiclo(QString& passo) {
         }
         passo = QString::fromUtf8(texto);
         (m_ciclo.*operacao)();
+        NotificadorSystemd::Vigia();
     }
     m_ciclo.ZerarSensorAtual();
 }
@@ -89,6 +92,7 @@ void TNTServiceThread::run() {
             Registrar("[ERRO no Execute]: " + passo + " erro desconhecido");
             Pausar();
         }
+        NotificadorSystemd::Vigia();
     }
     Registrar(QStringLiteral("thread terminada!"));
 }

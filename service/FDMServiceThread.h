@@ -14,7 +14,9 @@ class ICicloMonitoramento;
 // "[ERRO no Execute]: " + step text + " " + message, closes the readings connection and pauses 2000 ms.
 // A stop request ends the waiting at once and a running cycle before its next sensor or step (the
 // steps themselves see the service's stop token); the thread then logs "thread terminada!". Owned by the
-// service object, which calls PedirTermino and wait().
+// service object, which calls PedirTermino and wait(). After every sensor, every step and every turn it
+// pings systemd's watchdog (NotificadorSystemd::Vigia): each of those is bounded by its own time-outs, so
+// a worker held inside a cycle stops the pings and systemd restarts the service.
 class TNTServiceThread : public QThread {
   public:
     // "ciclo" must outlive the thread.

@@ -392,7 +392,7 @@ bool TFRMPrincipal::Iniciar() {
         tstIdioma = QStringLiteral("PT_BR.INI");
         QString arquivo = tstAplicationPath + tstIdioma;
         if (!QFileInfo::exists(arquivo)) {
-            arquivo = PastaPainel::PastaExecutavel() + tstIdioma;
+            arquivo = PastaPainel::ArquivoInstalado(tstIdioma);
         }
         if (UntIdioma::CarregarIdioma(arquivo)) {
             UntIdioma::AplicarIdioma({this});

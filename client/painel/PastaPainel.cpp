@@ -22,6 +22,12 @@ QString PastaExecutavel() {
                         : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath());
 }
 
+QString ArquivoInstalado(const QString& nome) {
+    const QString aoLado = PastaExecutavel() + nome;
+    const QString dados = QDir::cleanPath(PastaExecutavel() + QStringLiteral("../share/arvalis/") + nome);
+    return !QFileInfo::exists(aoLado) && QFileInfo::exists(dados) ? dados : aoLado;
+}
+
 QString Caminho() {
     const QString escolhida = qEnvironmentVariable("ARVALIS_PASTA");
     if (!escolhida.isEmpty()) {

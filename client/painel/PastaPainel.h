@@ -10,5 +10,8 @@ namespace PastaPainel {
 QString Caminho();
 // The executable's own folder (a language file shipped beside the program).
 QString PastaExecutavel();
+// A file shipped with the program: beside the executable, else in the installed data folder
+// (<prefix>/share/arvalis: /usr/share/arvalis for the package). The first of the two when neither has it.
+QString ArquivoInstalado(const QString& nome);
 
 }  // namespace PastaPainel

@@ -6,6 +6,7 @@
 #include "ConfiguracaoRemota.h"
 #include "FRMServicoMonitor.h"
 #include "ManipuladorExcecao.h"
+#include "NotificadorSystemd.h"
 #include "PastaPrograma.h"
 #include "ServicoRemotoAdaptador.h"
 #include "UntConfigIni.h"
@@ -37,12 +38,18 @@ int TExecutorServico::Executar() {
 
     m_aplicacao.AoContinuar([&servico] { servico.ServiceContinue(); });
     m_aplicacao.AoTerminar([this, &servico, &container] {
+        NotificadorSystemd::Parando();
         servico.ServiceStop();
         container.DefinirServico(nullptr);
         servico.ServiceDestroy();
         m_aplicacao.quit();
     });
     servico.ServiceStart();
+    // systemd (Type=notify) counts the service as started from here: the remote interface listens and
+    // the worker runs. A port that could not be opened does not hold the monitoring back.
+    NotificadorSystemd::Pronto(container.Escutando()
+                                   ? QStringLiteral("Interface remota na porta %1").arg(container.Porta())
+                                   : QStringLiteral("Interface remota indisponível"));
     const int resultado = m_aplicacao.exec();
     container.DefinirServico(nullptr);
     return resultado;

@@ -1,11 +1,15 @@
 #include "InstaladorServico.h"
 
+#include <algorithm>
+#include <pwd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
 
+#include "ModeloUnidade.h"
 #include "UntConst.h"
 
 namespace {
@@ -17,8 +21,33 @@ QString PastaUnidades() {
     return pasta.isEmpty() ? QStringLiteral("/etc/systemd/system") : pasta;
 }
 
+QString NomeUnidade() {
+    return QLatin1String(UntConst::kNomeServico) + ".service";
+}
+
 QString CaminhoUnidade() {
-    return PastaUnidades() + '/' + QLatin1String(UntConst::kNomeServico) + ".service";
+    return PastaUnidades() + '/' + NomeUnidade();
+}
+
+// The unit the package installed, when there is one (only looked for outside tests).
+QString UnidadeDoPacote() {
+    if (qEnvironmentVariableIsSet("ARVALIS_PASTA_SYSTEMD")) {
+        return {};
+    }
+    for (const char* pasta : {"/usr/lib/systemd/system/", "/lib/systemd/system/"}) {
+        if (QFileInfo::exists(QLatin1String(pasta) + NomeUnidade())) {
+            return QLatin1String(pasta) + NomeUnidade();
+        }
+    }
+    return {};
+}
+
+// systemd reads blanks, quotes, backslashes, "%" (its specifiers) and "$" in these lines itself: such a
+// path would not name the same file there.
+bool CaminhoSimples(const QString& caminho) {
+    static const QString especiais = QStringLiteral(" \t\n\r\"'\\%$;");
+    return caminho.startsWith('/') &&
+           std::none_of(caminho.begin(), caminho.end(), [](QChar c) { return especiais.contains(c); });
 }
 
 void RecarregarSystemd() {
@@ -33,31 +62,26 @@ void RecarregarSystemd() {
 namespace InstaladorServico {
 
 QString TextoUnidade(const QString& executavel, const QString& pastaPrograma) {
-    return QStringLiteral(
-               "%1\n"
-               "[Unit]\n"
-               "Description=%2\n"
-               "After=network.target\n"
-               "\n"
-               "[Service]\n"
-               "Type=simple\n"
-               "Environment=ARVALIS_PASTA=%3\n"
-               "WorkingDirectory=%3\n"
-               "ExecStart=%4\n"
-               "KillSignal=SIGTERM\n"
-               "TimeoutStopSec=30\n"
-               "Restart=on-failure\n"
-               "\n"
-               "[Install]\n"
-               "WantedBy=multi-user.target\n")
-        .arg(QLatin1String(kMarca), QLatin1String(UntConst::kNomeExibicaoServico), pastaPrograma, executavel);
+    return QString::fromUtf8(ModeloUnidade::kTexto)
+        .replace(QLatin1String("@ARVALIS_MARCA@"), QLatin1String(kMarca))
+        .replace(QLatin1String("@ARVALIS_EXECUTAVEL@"), executavel)
+        .replace(QLatin1String("@ARVALIS_PASTA@"), pastaPrograma);
 }
 
 Resultado Instalar(const QString& executavel, const QString& pastaPrograma) {
     const QString caminho = CaminhoUnidade();
-    if (QFileInfo::exists(caminho)) {
-        return {1, "O serviço " + QLatin1String(UntConst::kNomeServico) + " já está instalado (" + caminho +
+    const QString existente = QFileInfo::exists(caminho) ? caminho : UnidadeDoPacote();
+    if (!existente.isEmpty()) {
+        return {1, "O serviço " + QLatin1String(UntConst::kNomeServico) + " já está instalado (" + existente +
                        "); nada foi alterado."};
+    }
+    for (const QString& c : {executavel, pastaPrograma}) {
+        if (!CaminhoSimples(c)) {
+            return {1,
+                    "Caminho não aceito na unidade do systemd (use um caminho absoluto sem espaços, aspas, "
+                    "\\, % ou $): " +
+                        c};
+        }
     }
     QSaveFile arquivo(caminho);
     if (!arquivo.open(QIODevice::WriteOnly) ||
@@ -65,7 +89,17 @@ Resultado Instalar(const QString& executavel, const QString& pastaPrograma) {
         return {1, "Não foi possível gravar " + caminho + ": " + arquivo.errorString()};
     }
     RecarregarSystemd();
-    return {0, "Serviço " + QLatin1String(UntConst::kNomeServico) + " instalado em " + caminho + "."};
+    QString mensagem = "Serviço " + QLatin1String(UntConst::kNomeServico) + " instalado em " + caminho + ".";
+    if (::getpwnam("arvalis") == nullptr) {
+        mensagem +=
+            "\nO serviço roda como o usuário arvalis, que não existe: crie-o (useradd --system "
+            "--user-group --home-dir " +
+            pastaPrograma +
+            " --shell /usr/sbin/nologin arvalis) e dê a ele a "
+            "pasta " +
+            pastaPrograma + ".";
+    }
+    return {0, mensagem};
 }
 
 Resultado Desinstalar() {

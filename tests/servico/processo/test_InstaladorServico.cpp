@@ -1,4 +1,6 @@
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #include "InstaladorServico.h"
@@ -29,6 +31,48 @@ TEST(InstaladorServico, InstalaUmaVezERemoveSoOQueEhNosso) {
     EXPECT_NE(InstaladorServico::Desinstalar().codigo, 0);
     EXPECT_TRUE(QFile::exists(unidade));
     qunsetenv("ARVALIS_PASTA_SYSTEMD");
+}
+
+TEST(InstaladorServico, UnidadeNotifyComWatchdogEmSandbox) {
+    const QString texto = InstaladorServico::TextoUnidade("/usr/sbin/ArvalisServico", "/var/lib/arvalis");
+    for (const char* linha :
+         {"Type=notify\n", "WatchdogSec=", "Restart=on-failure\n", "User=arvalis\n", "Group=arvalis\n",
+          "Environment=ARVALIS_PASTA=/var/lib/arvalis\n", "ProtectSystem=strict\n",
+          "ReadWritePaths=/var/lib/arvalis\n", "PrivateTmp=yes\n", "NoNewPrivileges=yes\n",
+          "ProtectHome=yes\n", "CapabilityBoundingSet=\n", "WantedBy=multi-user.target\n"}) {
+        EXPECT_TRUE(texto.contains(QLatin1String(linha))) << linha;
+    }
+    EXPECT_FALSE(texto.contains(QLatin1String("@ARVALIS_"))) << "placeholder left in the unit";
+}
+
+// systemd would split, expand ("%h", "$X") or unquote these: the unit would name another file.
+TEST(InstaladorServico, CaminhoQueOSystemdLeriaDiferenteEhRecusado) {
+    TPastaTeste pasta;
+    qputenv("ARVALIS_PASTA_SYSTEMD", pasta.Caminho().toUtf8());
+    for (const char* caminho : {"/opt/meu arvalis", "/opt/%h", "/opt/$HOME", "/opt/a\"b", "relativa"}) {
+        EXPECT_NE(InstaladorServico::Instalar("/usr/sbin/ArvalisServico", caminho).codigo, 0) << caminho;
+        EXPECT_NE(InstaladorServico::Instalar(caminho, "/var/lib/arvalis").codigo, 0) << caminho;
+    }
+    EXPECT_FALSE(QFile::exists(pasta.Arquivo("FRMServMonitor.service")));
+    qunsetenv("ARVALIS_PASTA_SYSTEMD");
+}
+
+TEST(InstaladorServico, SystemdAnalyzeVerifyAceitaAUnidade) {
+    const QString analisador = QStandardPaths::findExecutable("systemd-analyze");
+    if (analisador.isEmpty()) {
+        GTEST_SKIP() << "systemd-analyze não instalado";
+    }
+    TPastaTeste pasta;
+    pasta.Gravar("FRMServMonitor.service",
+                 InstaladorServico::TextoUnidade(ARVALIS_SERVICO_EXE, pasta.Caminho().chopped(1)).toUtf8());
+    QProcess verificacao;
+    verificacao.setProcessChannelMode(QProcess::MergedChannels);
+    verificacao.start(analisador, {"verify", "--man=no", pasta.Arquivo("FRMServMonitor.service")});
+    ASSERT_TRUE(verificacao.waitForFinished(60000));
+    const QString saida = QString::fromUtf8(verificacao.readAll());
+    EXPECT_EQ(verificacao.exitCode(), 0) << saida.toStdString();
+    EXPECT_FALSE(saida.contains("FRMServMonitor.service:"))
+        << saida.toStdString();  // no complaint about a line
 }
 
 }  // namespace
