@@ -1,5 +1,6 @@
 #include "BuscaRelatorio.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "UntClientMethods.h"
@@ -30,7 +31,11 @@ QString CaminhoLayout(const QString& pastaPrograma, const QString& pastaExecutav
         return proprio;
     }
     const QString entregue = pastaExecutavel + arquivo;
-    return QFileInfo::exists(entregue) ? entregue : proprio;
+    if (QFileInfo::exists(entregue)) {
+        return entregue;
+    }
+    const QString instalado = QDir::cleanPath(pastaExecutavel + QStringLiteral("../share/arvalis/") + arquivo);
+    return QFileInfo::exists(instalado) ? instalado : proprio;
 }
 
 }  // namespace BuscaRelatorio

@@ -20,8 +20,9 @@ std::optional<TTabelaRemota> Buscar(TServerMethodsClient& proxy, const PedidoRel
 // HORAMINUTOPADRAO of the service's configuration ("24 H" when absent).
 QString HoraMinutoPadrao(TServerMethodsClient& proxy);
 
-// "<pastaPrograma><arquivo>" when it exists, else the copy shipped beside the executable when that
-// exists, else "<pastaPrograma><arquivo>" (so a missing-file message names the program folder).
+// "<pastaPrograma><arquivo>" when it exists (a layout the user edited), else the copy shipped beside the
+// executable, else the installed one (<prefix>/share/arvalis beside <prefix>/bin), else
+// "<pastaPrograma><arquivo>" (so a missing-file message names the program folder).
 QString CaminhoLayout(const QString& pastaPrograma, const QString& pastaExecutavel, const QString& arquivo);
 
 }  // namespace BuscaRelatorio

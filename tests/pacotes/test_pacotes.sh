@@ -63,12 +63,14 @@ regra=$(cat "$TMP/servico/usr/share/polkit-1/rules.d/50-arvalis.rules")
 tem "$regra" 'isInGroup\("arvalis"\)' "regra polkit sem o grupo arvalis"
 tem "$regra" '"FRMServMonitor.service"' "regra polkit sem a unidade"
 
-# arvalis-painel: program, desktop entry, icon, language file in /usr/share/arvalis.
+# arvalis-painel: programs, desktop entry, icon, language file and report layouts in /usr/share/arvalis.
 P=$(deb arvalis-painel)
 tem "$(dpkg-deb -I "$P")" 'Depends:.*libqt6widgets6' "dependências do painel não calculadas"
 conteudo=$(dpkg-deb -c "$P")
-for arquivo in ./usr/bin/ArvalisPainel ./usr/share/applications/arvalis-painel.desktop \
-               ./usr/share/icons/hicolor/scalable/apps/arvalis-painel.svg ./usr/share/arvalis/PT_BR.INI; do
+for arquivo in ./usr/bin/ArvalisPainel ./usr/bin/arvalis-relatorio ./usr/share/applications/arvalis-painel.desktop \
+               ./usr/share/icons/hicolor/scalable/apps/arvalis-painel.svg ./usr/share/arvalis/PT_BR.INI \
+               ./usr/share/arvalis/RelTemperaturaUmidade.xml ./usr/share/arvalis/GraficoTemperatura.xml \
+               ./usr/share/arvalis/GraficoUmidade.xml ./usr/share/arvalis/RelEvento.xml; do
   tem "$conteudo" " $arquivo\$" "arvalis-painel sem $arquivo"
 done
 if command -v desktop-file-validate >/dev/null; then
