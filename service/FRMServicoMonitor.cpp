@@ -15,6 +15,7 @@
 #include "EstadoPagina.h"
 #include "FDMLeituraSocks.h"
 #include "FDMPaginaWeb.h"
+#include "MetricasServico.h"
 #include "RegrasAlerta.h"
 #include "StatusModuloRemoto.h"
 #include "TabelaLeituras.h"
@@ -425,9 +426,11 @@ void TFRMServMonitor::MonitorGerarHtml() {
     if (Terminado() || !p.tboWebServer) {
         return;
     }
+    m_web->Metricas().Publicar(MetricasServico::Reunir(m_tabela->Copiar(), *m_email, *m_sms));
     const TEntradasModuloRemoto modulo = EntradasModuloRemoto();
     TEstadoPagina estado;
     estado.TeTemperatura = m_tabela->Copiar();
+    estado.ultimaLeituraValida = m_alertas->SemLeitura().UltimasLeiturasValidas();
     estado.tboAcionarDiscador = p.tboAcionarDiscador;
     estado.tboAcionarModuloRemoto = p.tboAcionarModuloRemoto;
     estado.tboNotificarSms = p.tboNotificarSms;

@@ -1,5 +1,7 @@
 #include "CarregadorConfiguracao.h"
 
+#include <algorithm>
+
 #include <QLocale>
 
 #include "ArmazemConfiguracao.h"
@@ -208,6 +210,9 @@ void TCarregadorConfiguracao::LerMensagensEServidorWeb() {
 void TCarregadorConfiguracao::LerModuloRemoto() {
     m_p.tinRenviarEmail =
         RegrasConfiguracao::IntervaloReenvio(QStringLiteral("TEMPOREEMAIL"), Ler("TEMPOREEMAIL"));
+    m_p.tinAlertaSemLeituraMin = std::max(0, RegrasConfiguracao::InteiroOu(Ler("ALERTASEMLEITURAMIN"), 10));
+    m_p.tinEmailRetentativaHoras =
+        std::max(0, RegrasConfiguracao::InteiroOu(Ler("EMAILRETENTATIVAHORAS"), 24));
     m_p.tstIpModuloRemoto.clear();
     m_p.tstModuloRemotoEntrada01.clear();
     m_p.tstModuloRemotoEntrada02.clear();

@@ -57,6 +57,8 @@ const QList<TPadraoChave>& Chaves() {
         {"SMSCODPROVEDOR", ""},
         {"SMSLIMITECREDITO1", "25"},
         {"SMSLIMITECREDITO2", "15"},
+        {"ALERTASEMLEITURAMIN", "10"},
+        {"EMAILRETENTATIVAHORAS", "24"},
     };
     return chaves;
 }

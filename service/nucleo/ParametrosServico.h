@@ -38,6 +38,8 @@ struct TParametrosServico {
     QString tstUsuarioEMAILPAD;
     QString tstSenhaEMAILPAD;
     int tinRenviarEmail = 1;
+    int tinAlertaSemLeituraMin = 10;    // ALERTASEMLEITURAMIN: minutes of "999997" before the alarm; 0 off
+    int tinEmailRetentativaHoras = 24;  // EMAILRETENTATIVAHORAS: how long a failed mail is retried; 0 never
     QStringList ttyMsgEmailPad;
     QStringList ttyMsgSmsPad;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -13,6 +14,9 @@
 // copied freely between threads.
 struct TEstadoPagina {
     QList<TLinhaLeitura> TeTemperatura;
+    // The last good reading of each sensor (by number text), shown beside "Sem sensor" for a sensor
+    // that stopped answering.
+    QHash<QString, QDateTime> ultimaLeituraValida;
 
     // Switches as loaded by the last configuration load.
     bool tboAcionarDiscador = false;      // ACIONARDIS

@@ -114,6 +114,7 @@ void TFDMPagWeb::IniciarNaThread(const TParametrosServico& parametros) {
     }
     // Another port: it is opened first; the old listener and its connections go only once it is open.
     auto servidor = std::make_unique<TServidorWeb>(configuracao, m_limites, tboBloquearLerPaginaWeb, m_log);
+    servidor->DefinirMetricas(&m_painelMetricas);
     QAbstractSocket::SocketError erro = QAbstractSocket::UnknownSocketError;
     QString mensagem = QStringLiteral("Porta inválida");
     if (portaValida && servidor->Escutar(numero, &erro, &mensagem)) {

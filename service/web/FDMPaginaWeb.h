@@ -8,6 +8,7 @@
 
 #include "EstadoPagina.h"
 #include "LimitesWeb.h"
+#include "MetricasWeb.h"
 #include "ParametrosServico.h"
 
 class TConfigIni;
@@ -46,6 +47,8 @@ class TFDMPagWeb : public QObject {
     quint16 PortaWebServer() const;
     int FCountRequests() const;
     int RequisicoesEmEspera() const;
+    // The state served at /metrics and /api/leituras; the worker publishes into it. Any thread.
+    TPainelMetricas& Metricas() { return m_painelMetricas; }
     // Limits for servers started from now on (tests shorten the times).
     void DefinirLimites(const TLimitesWeb& limites) { m_limites = limites; }
 
@@ -61,5 +64,6 @@ class TFDMPagWeb : public QObject {
 
     TConfigIni& m_log;
     TLimitesWeb m_limites;
+    TPainelMetricas m_painelMetricas;
     std::unique_ptr<TServidorWeb> HttpServer1;  // main thread only
 };

@@ -177,7 +177,8 @@ QString Fundo(bool marcado) {
     return marcado ? "bgcolor=" + kMarca : QString();
 }
 
-QStringList LinhaSensor(const TLinhaLeitura& r, bool alertarUmidade, const QString& sep) {
+QStringList LinhaSensor(const TLinhaLeitura& r, bool alertarUmidade, const QString& sep,
+                        const QString& ultimaLeitura = {}) {
     const auto temp = [&](double x) { return GeradorPaginaWeb::FormatarTemperaturaWeb(x, sep); };
     const auto umid = [&](double x) { return GeradorPaginaWeb::FormatarUmidadeWeb(x, sep); };
     const TextoValor t = TextoLeitura(r.Temperatura, r.NomeSensor, temp);
@@ -186,7 +187,9 @@ QStringList LinhaSensor(const TLinhaLeitura& r, bool alertarUmidade, const QStri
     const bool hf = u.marcado || (alertarUmidade && ForaDaFaixa(r.Umidade, r.UmidadeMinima, r.UmidadeMaxima));
     QStringList l{QStringLiteral("    <tr>")};
     l += Celula(QStringLiteral("<TD WIDTH=301 >"), r.NomeSensor.toHtmlEscaped(), tf);
-    l += Celula("<TD WIDTH=193 " + Fundo(tf) + ">", t.texto, tf);
+    const bool semSensor = r.Temperatura == QLatin1String(UntConst::kValorSemSensor);
+    l += Celula("<TD WIDTH=193 " + Fundo(tf) + ">",
+                semSensor && !ultimaLeitura.isEmpty() ? t.texto + "<br>" + ultimaLeitura : t.texto, tf);
     l += Celula("<TD WIDTH=396 " + Fundo(hf) + ">", u.texto, hf);
     l += Celula(QStringLiteral("<TD WIDTH=118 >"), temp(r.TemperaturaMinima), tf);
     l += Celula(QStringLiteral("<TD WIDTH=118 >"), temp(r.TemperaturaMaxima), tf);
@@ -301,6 +304,21 @@ QString CarimboAtualizacao(const TEstadoPagina& estado) {
            FormatoDataHora::Formatar(hora, estado.tdtAgora) + ".";
 }
 
+// "Última leitura: <date> - <time>" for a sensor that had a good reading, else empty.
+QString UltimaLeitura(const TEstadoPagina& estado, const QString& termometro) {
+    const QDateTime momento = estado.ultimaLeituraValida.value(termometro);
+    if (!momento.isValid()) {
+        return {};
+    }
+    TEstadoPagina comMomento;
+    comMomento.tstFormatoData = estado.tstFormatoData;
+    comMomento.tstHoraMinuto = estado.tstHoraMinuto;
+    comMomento.tdtAgora = momento;
+    QString carimbo = CarimboAtualizacao(comMomento);
+    carimbo.chop(1);  // the final "."
+    return QString::fromUtf8("Última leitura: ") + carimbo;
+}
+
 QStringList Linhas(const TEstadoPagina& estado) {
     const QString carimbo = CarimboAtualizacao(estado);
     const QString sep = SeparadorDecimal(estado.tstSeparadorDecimal);
@@ -308,7 +326,7 @@ QStringList Linhas(const TEstadoPagina& estado) {
     l += Topo(estado.tstVersao);
     l += CabecaTabelaLeituras();
     for (const TLinhaLeitura& r : estado.TeTemperatura) {
-        l += LinhaSensor(r, estado.tboAlertarUmidade, sep);
+        l += LinhaSensor(r, estado.tboAlertarUmidade, sep, UltimaLeitura(estado, r.Termometro));
     }
     l += QStringLiteral("  </TABLE>");
     l += TabelaStatus(estado);

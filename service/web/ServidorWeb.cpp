@@ -11,6 +11,7 @@
 #include "EscutaWeb.h"
 #include "GeradorPaginaWeb.h"
 #include "ManipuladorExcecao.h"
+#include "MetricasWeb.h"
 #include "UntConfigIni.h"
 
 namespace {
@@ -194,6 +195,9 @@ QObject* TServidorWeb::HttpServer1GetDocument(TRequisicaoWeb& r, bool paginaBloq
         return nullptr;
     }
     ++m_contador;
+    if (EnviarMetricas(r)) {
+        return nullptr;
+    }
     if (paginaBloqueada && r.caminho.compare(QLatin1String("/index.html"), Qt::CaseInsensitive) == 0) {
         Escrever(responder,
                  {Status::Ok,
@@ -219,6 +223,26 @@ QObject* TServidorWeb::HttpServer1GetDocument(TRequisicaoWeb& r, bool paginaBloq
     }
     Escrever(responder, Erro(Status::NotFound), head, r.fecharConexao);
     return nullptr;
+}
+
+// The machine-readable state, from the last published cycle (never from the page file).
+bool TServidorWeb::EnviarMetricas(TRequisicaoWeb& r) {
+    if (!m_metricas) {
+        return false;
+    }
+    const bool prometheus = r.caminho == QLatin1String(MetricasWeb::kCaminhoMetricas);
+    if (!prometheus && r.caminho != QLatin1String(MetricasWeb::kCaminhoLeituras)) {
+        return false;
+    }
+    const TMetricas metricas = m_metricas->Copiar();
+    const TResposta resposta =
+        prometheus ? TResposta{Status::Ok,
+                               "text/plain; version=0.0.4; charset=utf-8",
+                               MetricasWeb::TextoPrometheus(metricas),
+                               {}}
+                   : TResposta{Status::Ok, "application/json", MetricasWeb::Json(metricas), {}};
+    Escrever(*r.responder, resposta, r.metodo == Metodo::Head, r.fecharConexao, resposta.corpo.size());
+    return true;
 }
 
 QObject* TServidorWeb::EnviarArquivo(TRequisicaoWeb& r, const QString& arquivo) {

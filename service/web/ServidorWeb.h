@@ -11,6 +11,7 @@
 
 class TConfigIni;
 class TEscutaWeb;
+class TPainelMetricas;
 
 // What the web server publishes and to whom, as applied at every start.
 struct TConfiguracaoWeb {
@@ -38,6 +39,9 @@ class TServidorWeb : public QAbstractHttpServer {
     bool Escutar(quint16 porta, QAbstractSocket::SocketError* erro, QString* mensagem);
     quint16 Porta() const;
     void Configurar(const TConfiguracaoWeb& configuracao) { m_configuracao = configuracao; }
+    // The state served at /metrics and /api/leituras (none: those paths are plain files); must outlive
+    // the server.
+    void DefinirMetricas(const TPainelMetricas* painel) { m_metricas = painel; }
     int FCountRequests() const { return m_contador; }
     // Requests of all connections still waiting for their answer.
     int RequisicoesEmEspera() const;
@@ -51,6 +55,7 @@ class TServidorWeb : public QAbstractHttpServer {
     void RegistrarAutenticacao(const TRequisicaoWeb& requisicao);
     QObject* HttpServer1GetDocument(TRequisicaoWeb& requisicao, bool paginaBloqueada);
     QObject* EnviarArquivo(TRequisicaoWeb& requisicao, const QString& arquivo);
+    bool EnviarMetricas(TRequisicaoWeb& requisicao);
 
     TConfiguracaoWeb m_configuracao;
     TLimitesWeb m_limites;
@@ -58,4 +63,5 @@ class TServidorWeb : public QAbstractHttpServer {
     TConfigIni& m_log;
     TEscutaWeb* m_escuta = nullptr;  // child once listening
     int m_contador = 0;
+    const TPainelMetricas* m_metricas = nullptr;
 };

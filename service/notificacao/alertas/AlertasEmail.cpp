@@ -1,5 +1,6 @@
 #include "AlertasEmail.h"
 
+#include "AlertaSemLeitura.h"
 #include "ArmazemChaves.h"
 #include "ComposicaoAlerta.h"
 #include "Entrega.h"
@@ -12,7 +13,8 @@ namespace {
 constexpr int kTipoEmailTemperatura = 1;
 constexpr int kTipoEmailUmidade = 2;
 constexpr int kTipoEmailModuloRemoto = 8;
-constexpr int kCiclosParaConfirmar = 2;  // acts when the counter goes above this
+constexpr int kTipoEmailSemLeitura = 11;  // a silent sensor and its return
+constexpr int kCiclosParaConfirmar = 2;   // acts when the counter goes above this
 
 }  // namespace
 
@@ -45,6 +47,30 @@ void TAlertasEmail::MonitorarEmail(const QList<TLinhaLeitura>& linhas, const TCi
         }
         tinConfirmaEnvioEmail = 0;
     }
+    EnfileirarVoltaram(ciclo);
+}
+
+// "Sensor <name> voltou a responder." once, to every recipient, for each sensor whose silent alarm
+// went out by e-mail; not held back by the confirmation count.
+void TAlertasEmail::EnfileirarVoltaram(const TCicloAlerta& ciclo) {
+    if (!m_semLeitura || !PodeEnviar(false, ciclo)) {
+        return;
+    }
+    const QList<TAlertaSemLeitura::TSensor> voltaram =
+        m_semLeitura->Voltaram(TAlertaSemLeitura::Canal::Email);
+    if (voltaram.isEmpty()) {
+        return;
+    }
+    const QString prefixo = TextoAlerta::PrefixoDataHora(m_chaves, ciclo.agora);
+    for (const TAlertaSemLeitura::TSensor& s : voltaram) {
+        const QString frase = TAlertaSemLeitura::FraseVoltou(s.nome);
+        for (const TContaEmail& conta : ciclo.teEmailsLista) {
+            Enfileirar(conta, frase, prefixo, ciclo);
+            m_eventos.GravarLogEventoDB(kTipoEmailSemLeitura, s.termometro,
+                                        QLatin1String(TAlertaSemLeitura::kEventoEmail) + frase, conta.dsPara);
+        }
+    }
+    m_fila.IniciarEnvioEmail();
 }
 
 void TAlertasEmail::ComporAlertaEmail(const QList<TLinhaLeitura>& linhas, const TCicloAlerta& ciclo) {
@@ -54,6 +80,10 @@ void TAlertasEmail::ComporAlertaEmail(const QList<TLinhaLeitura>& linhas, const 
         ComposicaoAlerta::FinalTemperatura(ciclo.parametros.tboGrauTempExtenso),
         ciclo.parametros.tboAlertarUmidadeRel};
     ComposicaoAlerta::ComporSensores(linhas, opcoes, listas);
+    m_inicioSemLeitura = ttyMensagem.size();
+    if (m_semLeitura) {
+        m_semLeitura->Compor(listas, QLatin1String(TAlertaSemLeitura::kEventoEmail));
+    }
 }
 
 void TAlertasEmail::Enfileirar(const TContaEmail& conta, const QString& mensagem, const QString& prefixo,
@@ -75,8 +105,13 @@ void TAlertasEmail::EnfileirarEmailAlerta(const TCicloAlerta& ciclo) {
             continue;
         }
         const QString& mensagem = ttyMensagem.at(p);
-        const int tipo =
-            mensagem.contains(QLatin1String("umidade")) ? kTipoEmailUmidade : kTipoEmailTemperatura;
+        const bool semLeitura = p >= m_inicioSemLeitura;
+        const int tipo = semLeitura                                    ? kTipoEmailSemLeitura
+                         : mensagem.contains(QLatin1String("umidade")) ? kTipoEmailUmidade
+                                                                       : kTipoEmailTemperatura;
+        if (semLeitura && m_semLeitura) {
+            m_semLeitura->MarcarAvisado(ttySensorMensagem.value(p), TAlertaSemLeitura::Canal::Email);
+        }
         for (const TContaEmail& conta : ciclo.teEmailsLista) {
             Enfileirar(conta, mensagem, prefixo, ciclo);
             m_eventos.GravarLogEventoDB(tipo, ttySensorMensagem.value(p), ttyMensagemEvento.value(p),

@@ -10,6 +10,7 @@
 class IArmazemChaves;
 class IFilaEmail;
 class IRegistroEventos;
+class TAlertaSemLeitura;
 class TListaTermometros;
 struct TContaEmail;
 
@@ -29,6 +30,9 @@ class TAlertasEmail {
     void MonitorarEmail(const QList<TLinhaLeitura>& linhas, const TCicloAlerta& ciclo);
     // Nothing while NOTIFICAREMAIL or ACIONARMODULOREMOTO is off.
     void MonitorarEmailModuloRemoto(const TCicloAlerta& ciclo);
+    // The silent-sensor alarm whose sentences join this channel's alerts (none: no such alerts); must
+    // outlive this object.
+    void DefinirSemLeitura(TAlertaSemLeitura* semLeitura) { m_semLeitura = semLeitura; }
     // Counters to 0 and the module stamp to "never" (each configuration load).
     void Reiniciar();
 
@@ -48,6 +52,7 @@ class TAlertasEmail {
     void Enfileirar(const TContaEmail& conta, const QString& mensagem, const QString& prefixo,
                     const TCicloAlerta& ciclo);
     bool PodeEnviar(bool jobEmCurso, const TCicloAlerta& ciclo) const;
+    void EnfileirarVoltaram(const TCicloAlerta& ciclo);
 
     TListaTermometros& m_lista;
     IArmazemChaves& m_chaves;
@@ -63,4 +68,6 @@ class TAlertasEmail {
     int tinConfirmaEnvioEmail = 0;
     int tinConfirmaEnvioEmailModRem = 0;
     QDateTime tdtUltTempExcModRemotoEmail;
+    TAlertaSemLeitura* m_semLeitura = nullptr;
+    qsizetype m_inicioSemLeitura = 0;  // first position of ttyMensagem that is a silent-sensor alert
 };

@@ -1,5 +1,6 @@
 #include "AlertasSms.h"
 
+#include "AlertaSemLeitura.h"
 #include "ArmazemChaves.h"
 #include "ComposicaoAlerta.h"
 #include "Entrega.h"
@@ -11,6 +12,7 @@ namespace {
 
 constexpr int kTipoSms = 6;
 constexpr int kTipoSmsModuloRemoto = 9;
+constexpr int kTipoSmsSemLeitura = 12;   // a silent sensor and its return
 constexpr int kCiclosParaConfirmar = 2;  // acts when the counter goes above this
 
 }  // namespace
@@ -39,6 +41,34 @@ void TAlertasSms::MonitorarSMS(const QList<TLinhaLeitura>& linhas, const TCicloA
         }
         tinConfirmaEnvioSms = 0;
     }
+    EnviarVoltaram(ciclo);
+}
+
+// "Sensor <name> voltou a responder." once, to every number, for each sensor whose silent alarm went
+// out by SMS; not held back by the confirmation count.
+void TAlertasSms::EnviarVoltaram(const TCicloAlerta& ciclo) {
+    if (!m_semLeitura || ciclo.parametros.tstURLSMS.trimmed().isEmpty()) {
+        return;
+    }
+    const QList<TAlertaSemLeitura::TSensor> voltaram = m_semLeitura->Voltaram(TAlertaSemLeitura::Canal::Sms);
+    if (voltaram.isEmpty()) {
+        return;
+    }
+    QString frases;
+    for (const TAlertaSemLeitura::TSensor& s : voltaram) {
+        frases += TAlertaSemLeitura::FraseVoltou(s.nome) + ' ';
+    }
+    const QString texto = TextoAlerta::TextoSms(TextoAlerta::PrefixoDataHora(m_chaves, ciclo.agora), frases,
+                                                ciclo.parametros.ttyMsgSmsPad);
+    for (const TContaSms& conta : ciclo.teSmsLista) {
+        Enviar(conta, texto, ciclo);
+        for (const TAlertaSemLeitura::TSensor& s : voltaram) {
+            m_eventos.GravarLogEventoDB(
+                kTipoSmsSemLeitura, s.termometro,
+                QLatin1String(TAlertaSemLeitura::kEventoSms) + TAlertaSemLeitura::FraseVoltou(s.nome),
+                conta.Telefone1);
+        }
+    }
 }
 
 void TAlertasSms::ComporAlertaSms(const QList<TLinhaLeitura>& linhas, const TCicloAlerta& ciclo) {
@@ -48,6 +78,10 @@ void TAlertasSms::ComporAlertaSms(const QList<TLinhaLeitura>& linhas, const TCic
         TextoAlerta::SeparadorDecimal(m_chaves), QString::fromUtf8(ComposicaoAlerta::kInicioEventoSms),
         QString::fromUtf8(ComposicaoAlerta::kFinalTemperaturaSms), ciclo.parametros.tboAlertarUmidadeRel};
     ComposicaoAlerta::ComporSensores(linhas, opcoes, listas);
+    m_inicioSemLeitura = ttyMensagemSms.size();
+    if (m_semLeitura) {
+        m_semLeitura->Compor(listas, QLatin1String(TAlertaSemLeitura::kEventoSms));
+    }
 }
 
 void TAlertasSms::Enviar(const TContaSms& conta, const QString& texto, const TCicloAlerta& ciclo) {
@@ -65,14 +99,22 @@ void TAlertasSms::EnviarAlertaSms(const TCicloAlerta& ciclo) {
     if (!devido) {
         return;
     }
-    const QString texto =
-        TextoAlerta::TextoSms(TextoAlerta::PrefixoDataHora(m_chaves, ciclo.agora),
-                              QLatin1String(TextoAlerta::kAlertaSmsSensores), ciclo.parametros.ttyMsgSmsPad);
+    // The general text for range alerts; a silent sensor's own sentence goes in the SMS.
+    QString geral = m_inicioSemLeitura > 0 ? QLatin1String(TextoAlerta::kAlertaSmsSensores) : QString();
+    for (qsizetype i = m_inicioSemLeitura; i < ttyMensagemSms.size(); ++i) {
+        geral += ttyMensagemSms.at(i) + ' ';
+        if (m_semLeitura) {
+            m_semLeitura->MarcarAvisado(ttySensorMensagemSms.value(i), TAlertaSemLeitura::Canal::Sms);
+        }
+    }
+    const QString texto = TextoAlerta::TextoSms(TextoAlerta::PrefixoDataHora(m_chaves, ciclo.agora), geral,
+                                                ciclo.parametros.ttyMsgSmsPad);
     for (const TContaSms& conta : ciclo.teSmsLista) {
         Enviar(conta, texto, ciclo);
         for (int i = 0; i < ttyMensagemSms.size(); ++i) {
-            m_eventos.GravarLogEventoDB(kTipoSms, ttySensorMensagemSms.value(i),
-                                        ttyMensagemEventoSms.value(i), conta.Telefone1);
+            m_eventos.GravarLogEventoDB(i >= m_inicioSemLeitura ? kTipoSmsSemLeitura : kTipoSms,
+                                        ttySensorMensagemSms.value(i), ttyMensagemEventoSms.value(i),
+                                        conta.Telefone1);
         }
     }
 }

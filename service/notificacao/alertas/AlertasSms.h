@@ -17,6 +17,8 @@ class TListaTermometros;
 // rows), counts the cycles that had any, and on the third such cycle sends the general alert text to
 // every recipient when the resend interval has run out, recording one event per alert and recipient.
 // Sending is synchronous. Lives on the worker thread; every reference given must outlive it.
+class TAlertaSemLeitura;
+
 class TAlertasSms {
   public:
     TAlertasSms(TListaTermometros& teListaTermometros, IArmazemChaves& chaves, IRegistroEventos& eventos,
@@ -28,6 +30,9 @@ class TAlertasSms {
     void MonitorarSMS(const QList<TLinhaLeitura>& linhas, const TCicloAlerta& ciclo);
     // Nothing while NOTIFICARSMS or ACIONARMODULOREMOTO is off.
     void MonitorarSMSModuloRemoto(const TCicloAlerta& ciclo);
+    // The silent-sensor alarm whose sentences join this channel's alerts (none: no such alerts); must
+    // outlive this object.
+    void DefinirSemLeitura(TAlertaSemLeitura* semLeitura) { m_semLeitura = semLeitura; }
     // Counters to 0 and the module stamp to "never" (each configuration load).
     void Reiniciar();
 
@@ -44,6 +49,7 @@ class TAlertasSms {
     void EnviarAlertaSms(const TCicloAlerta& ciclo);
     void EnviarSmsModuloRemoto(const TCicloAlerta& ciclo);
     void Enviar(const TContaSms& conta, const QString& texto, const TCicloAlerta& ciclo);
+    void EnviarVoltaram(const TCicloAlerta& ciclo);
 
     TListaTermometros& m_lista;
     IArmazemChaves& m_chaves;
@@ -59,4 +65,6 @@ class TAlertasSms {
     int tinConfirmaEnvioSms = 0;
     int tinConfirmaEnvioModRemotoSms = 0;
     QDateTime tdtUltTempExcModRemotoSms;
+    TAlertaSemLeitura* m_semLeitura = nullptr;
+    qsizetype m_inicioSemLeitura = 0;  // first position of ttyMensagemSms that is a silent-sensor alert
 };

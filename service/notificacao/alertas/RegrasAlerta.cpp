@@ -3,7 +3,10 @@
 TRegrasAlerta::TRegrasAlerta(IArmazemChaves& chaves, IRegistroEventos& eventos, IFilaEmail& fila,
                              IEnviadorSms& enviador)
     : m_email(teListaTermometros, chaves, eventos, fila),
-      m_sms(teListaTermometros, chaves, eventos, enviador) {}
+      m_sms(teListaTermometros, chaves, eventos, enviador) {
+    m_email.DefinirSemLeitura(&m_semLeitura);
+    m_sms.DefinirSemLeitura(&m_semLeitura);
+}
 
 void TRegrasAlerta::Reiniciar() {
     m_reiniciar = true;
@@ -19,6 +22,7 @@ void TRegrasAlerta::AplicarReinicio() {
 
 void TRegrasAlerta::MonitorarEmail(const QList<TLinhaLeitura>& linhas, const TCicloAlerta& ciclo) {
     AplicarReinicio();
+    m_semLeitura.Observar(linhas, ciclo.agora, ciclo.parametros.tinAlertaSemLeituraMin);
     m_email.MonitorarEmail(linhas, ciclo);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QList>
 
+#include "AlertaSemLeitura.h"
 #include "AlertasEmail.h"
 #include "AlertasSms.h"
 #include "CicloAlerta.h"
@@ -46,12 +47,14 @@ class TRegrasAlerta {
     const TAlertasEmail& Email() const { return m_email; }
     const TAlertasSms& Sms() const { return m_sms; }
     const TListaTermometros& ListaTermometros() const { return teListaTermometros; }
+    const TAlertaSemLeitura& SemLeitura() const { return m_semLeitura; }
 
   private:
     void AplicarReinicio();
 
     std::atomic<bool> m_reiniciar{false};
     TListaTermometros teListaTermometros;
+    TAlertaSemLeitura m_semLeitura;  // observed once a cycle, in MonitorarEmail
     TAlertasEmail m_email;
     TAlertasSms m_sms;
 };

@@ -309,6 +309,7 @@ void TEntregaEmail::SslSmtpCliRequestDone(TClienteSmtpSsl* c, TRequisicaoSmtp re
             m_avisoCertificadoDado = true;  // once per process: the transcript tells every later one
             m_log.GravarLog(TConfiguracaoTlsSmtp::AvisoVerificacao(Ajustes().tstSMTPSERVER, m_pasta));
         }
+        ++m_contadores.falhas;
         c->Abort();
         PedirRemocao(c);
         return;
@@ -324,9 +325,11 @@ void TEntregaEmail::SslSmtpCliRequestDone(TClienteSmtpSsl* c, TRequisicaoSmtp re
             c->Executar(d.requisicao);
             break;
         case TDecisaoRoteiro::Tipo::Encerrar:
+            ++m_contadores.enviados;  // QUIT comes only after the mail was accepted
             PedirRemocao(c);
             break;
         case TDecisaoRoteiro::Tipo::Abortar:
+            ++m_contadores.falhas;
             c->Abort();
             RegistrarLinhaSessao(c, QLatin1String(RoteiroSmtp::kRequisicaoDesconhecida));
             PedirRemocao(c);

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "ClienteSmtpSsl.h"
+#include "ContadoresEnvio.h"
 #include "Entrega.h"
 #include "MailData.h"
 #include "ParametrosServico.h"
@@ -81,6 +82,8 @@ class TEntregaEmail : public QObject, public IFilaEmail {
     // Main thread: how many conversations run now, and whether nothing is queued, resolving or running.
     qsizetype ConversasAtivas() const { return m_pool.size(); }
     bool Ocioso() const;
+    // Conversations that ended with the mail accepted, and those that failed, since the start.
+    const TContadoresEnvio& Contadores() const { return m_contadores; }
     // Overall time limit of each conversation (default TClienteSmtpSsl::kTempoLimitePadrao).
     void DefinirTempoLimiteConversa(std::chrono::milliseconds limite);
 
@@ -113,6 +116,7 @@ class TEntregaEmail : public QObject, public IFilaEmail {
     int m_fCount = 0;              // guarded by m_mutex
     int m_contadorCompSmpt = 0;    // guarded by m_mutex
 
+    TContadoresEnvio m_contadores;
     std::atomic<bool> m_startedJob{false};
     std::atomic<bool> m_startedJobMRem{false};
 

@@ -112,16 +112,22 @@ void TEnvioSms::EnviarSms(const QString& pstUrl, const QString& pstUsuario, cons
     if (pstUsuario.isEmpty() || pstSenha.isEmpty() || pstNumero.isEmpty()) {
         m_log.GravarLog(QStringLiteral(
             "Erro no enviado sms: Usuário, senha ou número do telefone não configurado para envio de SMS!"));
+        ++m_contadores.falhas;
         return;
     }
     m_log.GravarLog("Sms Enviado para: " + pstNumero + " Mensagem: " + pstMensagem);
     const QString codigo = Ajustes().tstSmsCodProvedor;
-    if (codigo == QLatin1String("1")) {
-        EnviarDirectCall(pstUrl, pstUsuario, pstSenha, pstNumero, pstMensagem);
-    } else if (codigo == QLatin1String("2")) {
-        EnviarTww(pstUrl, pstUsuario, pstSenha, pstNumero, pstMensagem);
-    } else if (codigo == QLatin1String("3")) {
-        EnviarZenvia(pstUsuario, pstSenha, pstNumero, pstMensagem);
+    try {
+        if (codigo == QLatin1String("1")) {
+            EnviarDirectCall(pstUrl, pstUsuario, pstSenha, pstNumero, pstMensagem);
+        } else if (codigo == QLatin1String("2")) {
+            EnviarTww(pstUrl, pstUsuario, pstSenha, pstNumero, pstMensagem);
+        } else if (codigo == QLatin1String("3")) {
+            EnviarZenvia(pstUsuario, pstSenha, pstNumero, pstMensagem);
+        }
+    } catch (...) {
+        ++m_contadores.falhas;
+        throw;
     }
 }
 
@@ -131,6 +137,7 @@ void TEnvioSms::EnviarDirectCall(const QString& url, const QString& usuario, con
     const TPostagemFormulario formulario(http);
     const QString token = formulario.ObterTokenAcesso(url, usuario, senha);
     if (token.isEmpty()) {
+        ++m_contadores.falhas;
         return;
     }
     const QString resposta = formulario.PostarFormulario(url, QStringLiteral("sms/send"),
@@ -140,6 +147,7 @@ void TEnvioSms::EnviarDirectCall(const QString& url, const QString& usuario, con
                                                           {"origem", numero},
                                                           {"destino", numero},
                                                           {"format", "xml"}});
+    ++m_contadores.enviados;
     const QString v = UntControleVersao::ExtrairTag(resposta, QStringLiteral("msg"));
     if (!v.trimmed().isEmpty()) {
         RegistrarResultado(numero, v);
@@ -155,6 +163,7 @@ void TEnvioSms::EnviarTww(const QString& url, const QString& usuario, const QStr
                                                                          {"SeuNum", numero},
                                                                          {"Celular", numero},
                                                                          {"Mensagem", mensagem}});
+    ++m_contadores.enviados;
     const QString v =
         UntControleVersao::ExtrairTag(RespostaSms::LimparRespostaTww(resposta), QStringLiteral("string"));
     if (!v.trimmed().isEmpty()) {
@@ -178,13 +187,17 @@ void TEnvioSms::EnviarZenvia(const QString& usuario, const QString& senha, const
         r.fcallBackOptions = QStringLiteral("NONE");
         r.fid = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
         r.fagregateId = QStringLiteral("0");
-        if (zenvia.SendSMS()) {
+        if (!zenvia.SendSMS()) {
+            ++m_contadores.falhas;
+        } else {
+            ++m_contadores.enviados;
             const TSendSmsResponse& a = zenvia.Resposta();
             RegistrarResultado(
                 numero, "StatusCode: " + a.fStatusCode + " StatusDescription:" + a.fStatusDescription +
                             " DetailCode: " + a.fDetailCode + " DetailDescription:" + a.fDetailDescription);
         }
     } catch (const std::exception& e) {
+        ++m_contadores.falhas;
         RegistrarResultado(numero, ManipuladorExcecao::MensagemDe(e));
     }
 }

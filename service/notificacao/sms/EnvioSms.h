@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "ClienteHttpSincrono.h"
+#include "ContadoresEnvio.h"
 #include "Destinatarios.h"
 #include "Entrega.h"
 #include "ParametrosServico.h"
@@ -73,6 +74,9 @@ class TEnvioSms : public QObject, public IEnviadorSms {
     bool ConsultandoSaldo() const { return m_consultandoSaldo.load(); }
     bool SaldoProgramado() const;
     int IntervaloSaldo() const;
+    // Messages handed to the provider, and those that could not be (no settings, network failure,
+    // provider call failed), since the start.
+    const TContadoresEnvio& Contadores() const { return m_contadores; }
     // Time limit of every provider request (default 30 s).
     void DefinirTempoLimiteRequisicao(std::chrono::milliseconds limite);
 
@@ -104,6 +108,7 @@ class TEnvioSms : public QObject, public IEnviadorSms {
     QTimer* STLSaldoSms;
     const TSinalParada* m_parada = nullptr;
     std::atomic<bool> m_consultandoSaldo{false};
+    TContadoresEnvio m_contadores;
     std::unique_ptr<QThreadPool> m_threadSaldo;  // one thread: the balance query
 
     mutable std::mutex m_mutex;

@@ -373,7 +373,21 @@ INSTANTIATE_TEST_SUITE_P(
         CasoChave{"reenvioEmailInvalido", "TEMPOREEMAIL", "2 min",
                   [](const TParametrosServico&, TConfiguracaoServico&) {}, true},
         CasoChave{"reenvioSmsInvalido", "TEMPORESMS", "x",
-                  [](const TParametrosServico&, TConfiguracaoServico&) {}, true}),
+                  [](const TParametrosServico&, TConfiguracaoServico&) {}, true},
+        CasoChave{"semLeituraDesligado", "ALERTASEMLEITURAMIN", "0",
+                  [](const TParametrosServico& p, TConfiguracaoServico&) {
+                      EXPECT_EQ(p.tinAlertaSemLeituraMin, 0);
+                      EXPECT_EQ(p.tinEmailRetentativaHoras, 24);
+                  }},
+        CasoChave{"semLeituraNaoInteiro", "ALERTASEMLEITURAMIN", "dez",
+                  [](const TParametrosServico& p, TConfiguracaoServico&) {
+                      EXPECT_EQ(p.tinAlertaSemLeituraMin, 10);
+                  }},
+        CasoChave{"retentativaNegativa", "EMAILRETENTATIVAHORAS", "-3",
+                  [](const TParametrosServico& p, TConfiguracaoServico&) {
+                      EXPECT_EQ(p.tinEmailRetentativaHoras, 0);
+                      EXPECT_EQ(p.tinAlertaSemLeituraMin, 10);
+                  }}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // A reload that fails after the keys were read (here at the web port) has already handed the new SMS

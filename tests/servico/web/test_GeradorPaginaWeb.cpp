@@ -369,3 +369,27 @@ TEST(GeradorPaginaWeb, PaginaOcupada) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sensor that stopped answering shows its last good reading time under "Sem sensor"; a sensor that
+// answers, or one never read, shows no such line.
+TEST(GeradorPaginaWeb, UltimaLeituraDoSensorSemResposta) {
+    TEstadoPagina e = EstadoBase();
+    e.tstFormatoData = "dd/mm/yyyy";
+    e.tstHoraMinuto = "24 H";
+    TLinhaLeitura mudo = Linha("Mudo", "999997", "999997", 18, 30, 40, 70);
+    mudo.Termometro = "1";
+    TLinhaLeitura ok = Linha("Ok", "20", "50", 18, 30, 40, 70);
+    ok.Termometro = "2";
+    TLinhaLeitura nunca = Linha("Nunca", "999997", "999997", 18, 30, 40, 70);
+    nunca.Termometro = "3";
+    e.TeTemperatura = {mudo, ok, nunca};
+    e.ultimaLeituraValida = {{"1", QDateTime(QDate(2019, 11, 5), QTime(13, 2))},
+                             {"2", QDateTime(QDate(2019, 11, 5), QTime(14, 0))}};
+    const QString pagina = GeradorPaginaWeb::Linhas(e).join('\n');
+    EXPECT_EQ(pagina.count(QString::fromUtf8("Última leitura: ")), 1);
+    EXPECT_TRUE(pagina.contains(QString::fromUtf8("Sem sensor<br>Última leitura: 05/11/2019 - 13:02")));
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+#include "MetricasServico.h"
+
+#include "EntregaEmail.h"
+#include "EnvioSms.h"
+
+namespace MetricasServico {
+
+TMetricas Reunir(const QList<TLinhaLeitura>& leituras, const TEntregaEmail& email, const TEnvioSms& sms,
+                 const QDateTime& fimCiclo) {
+    TMetricas m;
+    m.leituras = leituras;
+    m.ultimoCiclo = fimCiclo;
+    m.emailsEnviados = email.Contadores().enviados.load();
+    m.emailsFalhos = email.Contadores().falhas.load();
+    m.smsEnviados = sms.Contadores().enviados.load();
+    m.smsFalhos = sms.Contadores().falhas.load();
+    m.filaEmail = email.TamanhoFila();
+    return m;
+}
+
+}  // namespace MetricasServico

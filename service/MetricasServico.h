@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+
+#include "LinhaLeitura.h"
+#include "MetricasWeb.h"
+
+class TEntregaEmail;
+class TEnvioSms;
+
+// Gathers the machine-readable state at the end of a cycle from the reading table and the two delivery
+// channels. Any thread.
+namespace MetricasServico {
+
+TMetricas Reunir(const QList<TLinhaLeitura>& leituras, const TEntregaEmail& email, const TEnvioSms& sms,
+                 const QDateTime& fimCiclo = QDateTime::currentDateTime());
+
+}  // namespace MetricasServico

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <mutex>
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include "LinhaLeitura.h"
+
+// The service's state as other monitoring reads it: the reading rows of the last completed cycle, the
+// moment that cycle ended and the delivery counters. Plain value.
+struct TMetricas {
+    QList<TLinhaLeitura> leituras;
+    QDateTime ultimoCiclo;  // invalid before the first cycle ends
+    long long emailsEnviados = 0;
+    long long emailsFalhos = 0;
+    long long smsEnviados = 0;
+    long long smsFalhos = 0;
+    long long filaEmail = 0;  // mails waiting to be delivered
+};
+
+// The last published TMetricas, kept for the web server: the worker publishes at the end of every
+// cycle, the server copies it for each request (never waits on the page file). Any thread.
+class TPainelMetricas {
+  public:
+    void Publicar(const TMetricas& metricas);
+    TMetricas Copiar() const;
+
+  private:
+    mutable std::mutex m_mutex;
+    TMetricas m_metricas;  // guarded by m_mutex
+};
+
+// The two renderings served by the web server. Sensor names are escaped for each format; a reading
+// that is not a number (a sentinel) is NaN in the text format and null in JSON. Pure functions.
+//
+//   GET /metrics       -> MetricasWeb::TextoPrometheus(painel.Copiar())   (text/plain; version=0.0.4)
+//   GET /api/leituras  -> MetricasWeb::Json(painel.Copiar())              (application/json)
+namespace MetricasWeb {
+
+inline constexpr const char* kCaminhoMetricas = "/metrics";
+inline constexpr const char* kCaminhoLeituras = "/api/leituras";
+
+// A label value of the text format: backslash, double quote and line feed escaped.
+QString EscaparRotulo(const QString& valor);
+
+QByteArray TextoPrometheus(const TMetricas& metricas);
+QByteArray Json(const TMetricas& metricas);
+
+}  // namespace MetricasWeb

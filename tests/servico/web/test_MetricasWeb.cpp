@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <optional>
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+
+#include "ApoioWeb.h"
+#include "FDMPaginaWeb.h"
+#include "FaixaLeitura.h"
+#include "MetricasWeb.h"
+#include "PastaTeste.h"
+#include "UntConfigIni.h"
+#include "UntConst.h"
+
+namespace {
+
+QCoreApplication& Aplicacao() {
+    static int argc = 1;
+    static char nome[] = "teste_web";
+    static char* argv[] = {nome, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+// A sample of the Prometheus text format: metric name, labels, value.
+struct TAmostra {
+    QString nome;
+    std::map<QString, QString> rotulos;
+    double valor = 0;
+};
+
+// A small reader of the text format (exposition 0.0.4): comment lines, "name{l="v",...} value" with
+// the three label escapes. Returns nullopt on any line it cannot read.
+std::optional<QList<TAmostra>> LerTextoPrometheus(const QByteArray& texto) {
+    QList<TAmostra> amostras;
+    for (const QByteArray& linhaBruta : texto.split('\n')) {
+        const QString linha = QString::fromUtf8(linhaBruta);
+        if (linha.isEmpty() || linha.startsWith('#')) {
+            continue;
+        }
+        TAmostra a;
+        qsizetype i = 0;
+        while (i < linha.size() && (linha[i].isLetterOrNumber() || linha[i] == '_' || linha[i] == ':')) {
+            a.nome += linha[i++];
+        }
+        if (a.nome.isEmpty()) {
+            return std::nullopt;
+        }
+        if (i < linha.size() && linha[i] == '{') {
+            ++i;
+            while (i < linha.size() && linha[i] != '}') {
+                QString chave;
+                while (i < linha.size() && linha[i] != '=') {
+                    chave += linha[i++];
+                }
+                if (i + 1 >= linha.size() || linha[i + 1] != '"') {
+                    return std::nullopt;
+                }
+                i += 2;
+                QString valor;
+                while (i < linha.size() && linha[i] != '"') {
+                    if (linha[i] == '\\' && i + 1 < linha.size()) {
+                        const QChar c = linha[++i];
+                        valor += c == 'n' ? QChar('\n') : c;
+                        if (c != 'n' && c != '\\' && c != '"') {
+                            return std::nullopt;
+                        }
+                    } else {
+                        valor += linha[i];
+                    }
+                    ++i;
+                }
+                if (i >= linha.size()) {
+                    return std::nullopt;
+                }
+                ++i;  // closing quote
+                a.rotulos[chave.trimmed()] = valor;
+                if (i < linha.size() && linha[i] == ',') {
+                    ++i;
+                }
+            }
+            if (i >= linha.size()) {
+                return std::nullopt;
+            }
+            ++i;  // '}'
+        }
+        const QString resto = linha.mid(i).trimmed();
+        if (resto == QLatin1String("NaN")) {
+            a.valor = std::nan("");
+        } else {
+            bool ok = false;
+            a.valor = resto.toDouble(&ok);
+            if (!ok) {
+                return std::nullopt;
+            }
+        }
+        amostras.append(a);
+    }
+    return amostras;
+}
+
+std::optional<double> Valor(const QList<TAmostra>& amostras, const QString& nome,
+                            const std::map<QString, QString>& rotulos) {
+    for (const TAmostra& a : amostras) {
+        if (a.nome != nome) {
+            continue;
+        }
+        bool todos = true;
+        for (const auto& [k, v] : rotulos) {
+            const auto it = a.rotulos.find(k);
+            todos = todos && it != a.rotulos.end() && it->second == v;
+        }
+        if (todos) {
+            return a.valor;
+        }
+    }
+    return std::nullopt;
+}
+
+TLinhaLeitura Linha(int numero, const QString& nome, const QString& temperatura, const QString& umidade,
+                    bool foraFaixa) {
+    TLinhaLeitura l;
+    l.Termometro = QString::number(numero);
+    l.NomeSensor = nome;
+    l.Temperatura = l.TemperaturaMostrar = temperatura;
+    l.Umidade = l.UmidadeMostrar = umidade;
+    l.ForaFaixa = foraFaixa ? QStringLiteral("S") : QStringLiteral("N");
+    FaixaLeitura::DefinirLimites(l, -20 - numero, 8 + numero, 30, 90.5);
+    return l;
+}
+
+struct TResposta {
+    int status = 0;
+    QByteArray corpo;
+    QByteArray tipo;
+};
+
+TResposta Get(quint16 porta, const QString& caminho, const QByteArray& autorizacao = {}) {
+    QNetworkAccessManager qnam;
+    QNetworkRequest pedido(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(porta).arg(caminho)));
+    if (!autorizacao.isEmpty()) {
+        pedido.setRawHeader("Authorization", autorizacao);
+    }
+    std::unique_ptr<QNetworkReply> resposta(qnam.get(pedido));
+    EsperarAte([&] { return resposta->isFinished(); });
+    return {resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), resposta->readAll(),
+            resposta->rawHeader("Content-Type")};
+}
+
+class MetricasWebHttp : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Aplicacao();
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+        m_log.SetarCaminhoArquivo(m_pasta.Caminho());
+        m_log.SetTipoArquivoLog(1);
+        QDir(m_pasta.Caminho()).mkpath("wwwroot");
+        m_parametros.tboWebServer = true;
+        m_parametros.tinPortaWeb = 0;
+        m_parametros.tstPastaWeb = m_pasta.Arquivo("wwwroot");
+        m_metricas.leituras = {
+            Linha(1, "Camara \"A\"", FaixaLeitura::TextoNumero(-18.5), FaixaLeitura::TextoNumero(71.0),
+                  false),
+            Linha(2, "C:\\frio\nlinha 2", FaixaLeitura::TextoNumero(12.3), FaixaLeitura::TextoNumero(40.2),
+                  true),
+            Linha(3, "Sem sonda", UntConst::kValorSemSensor, UntConst::kValorSemSensor, false),
+        };
+        m_metricas.ultimoCiclo = QDateTime::fromSecsSinceEpoch(1'800'000'000);
+        m_metricas.emailsEnviados = 4;
+        m_metricas.emailsFalhos = 2;
+        m_metricas.smsEnviados = 3;
+        m_metricas.smsFalhos = 1;
+        m_metricas.filaEmail = 5;
+    }
+    quint16 Iniciar() {
+        m_web.StartWebServer(m_parametros);
+        m_web.Metricas().Publicar(m_metricas);
+        return m_web.PortaWebServer();
+    }
+
+    TPastaTeste m_pasta;
+    TConfigIni m_log;
+    TFDMPagWeb m_web{m_log};
+    TParametrosServico m_parametros;
+    TMetricas m_metricas;
+};
+
+TEST_F(MetricasWebHttp, TextoPrometheusTemOsValoresDaGrade) {
+    const quint16 porta = Iniciar();
+    ASSERT_NE(porta, 0);
+    const TResposta r = Get(porta, "/metrics");
+    ASSERT_EQ(r.status, 200);
+    EXPECT_TRUE(r.tipo.startsWith("text/plain; version=0.0.4"));
+    const auto amostras = LerTextoPrometheus(r.corpo);
+    ASSERT_TRUE(amostras.has_value()) << r.corpo.toStdString();
+
+    for (const TLinhaLeitura& l : m_metricas.leituras) {
+        const std::map<QString, QString> rotulos{{"sensor", l.Termometro}, {"nome", l.NomeSensor}};
+        const auto temperatura = Valor(*amostras, "arvalis_temperatura", rotulos);
+        const auto umidade = Valor(*amostras, "arvalis_umidade", rotulos);
+        ASSERT_TRUE(temperatura && umidade) << l.NomeSensor.toStdString();
+        const auto esperadaT = FaixaLeitura::ValorLeitura(l.Temperatura);
+        const auto esperadaU = FaixaLeitura::ValorLeitura(l.Umidade);
+        if (esperadaT) {
+            EXPECT_DOUBLE_EQ(*temperatura, *esperadaT);
+            EXPECT_DOUBLE_EQ(*umidade, *esperadaU);
+        } else {
+            EXPECT_TRUE(std::isnan(*temperatura));
+            EXPECT_TRUE(std::isnan(*umidade));
+        }
+        EXPECT_EQ(Valor(*amostras, "arvalis_temperatura_minima", rotulos), l.TemperaturaMinima);
+        EXPECT_EQ(Valor(*amostras, "arvalis_temperatura_maxima", rotulos), l.TemperaturaMaxima);
+        EXPECT_EQ(Valor(*amostras, "arvalis_umidade_minima", rotulos), l.UmidadeMinima);
+        EXPECT_EQ(Valor(*amostras, "arvalis_umidade_maxima", rotulos), l.UmidadeMaxima);
+        auto comGrandeza = rotulos;
+        comGrandeza["grandeza"] = "temperatura";
+        EXPECT_EQ(Valor(*amostras, "arvalis_fora_faixa", comGrandeza), l.ForaFaixa == "S" ? 1.0 : 0.0);
+    }
+    EXPECT_EQ(Valor(*amostras, "arvalis_ultimo_ciclo_timestamp_segundos", {}), 1'800'000'000.0);
+    EXPECT_EQ(Valor(*amostras, "arvalis_emails_enviados_total", {}), 4.0);
+    EXPECT_EQ(Valor(*amostras, "arvalis_emails_falhos_total", {}), 2.0);
+    EXPECT_EQ(Valor(*amostras, "arvalis_sms_enviados_total", {}), 3.0);
+    EXPECT_EQ(Valor(*amostras, "arvalis_sms_falhos_total", {}), 1.0);
+    EXPECT_EQ(Valor(*amostras, "arvalis_fila_email", {}), 5.0);
+}
+
+TEST_F(MetricasWebHttp, JsonTemOMesmoConteudo) {
+    const quint16 porta = Iniciar();
+    ASSERT_NE(porta, 0);
+    const TResposta r = Get(porta, "/api/leituras");
+    ASSERT_EQ(r.status, 200);
+    EXPECT_EQ(r.tipo, "application/json");
+    QJsonParseError erro;
+    const QJsonObject raiz = QJsonDocument::fromJson(r.corpo, &erro).object();
+    ASSERT_EQ(erro.error, QJsonParseError::NoError) << r.corpo.toStdString();
+    const QJsonArray sensores = raiz["sensores"].toArray();
+    ASSERT_EQ(sensores.size(), m_metricas.leituras.size());
+    for (qsizetype i = 0; i < sensores.size(); ++i) {
+        const QJsonObject s = sensores[i].toObject();
+        const TLinhaLeitura& l = m_metricas.leituras[i];
+        EXPECT_EQ(s["sensor"].toInt(), l.Termometro.toInt());
+        EXPECT_EQ(s["nome"].toString(), l.NomeSensor);
+        const auto t = FaixaLeitura::ValorLeitura(l.Temperatura);
+        if (t) {
+            EXPECT_DOUBLE_EQ(s["temperatura"].toDouble(), *t);
+        } else {
+            EXPECT_TRUE(s["temperatura"].isNull());
+        }
+        EXPECT_EQ(s["temperaturaMaxima"].toDouble(), l.TemperaturaMaxima);
+        EXPECT_EQ(s["foraFaixaTemperatura"].toBool(), l.ForaFaixa == "S");
+    }
+    EXPECT_EQ(raiz["ultimoCicloSegundos"].toDouble(), 1'800'000'000.0);
+    EXPECT_EQ(raiz["emailsFalhos"].toDouble(), 2.0);
+    EXPECT_EQ(raiz["filaEmail"].toDouble(), 5.0);
+}
+
+TEST_F(MetricasWebHttp, SeguemAAutenticacaoDoServidor) {
+    m_parametros.tboAutServidorWWW = true;
+    m_parametros.tstUsuarioWWW = "operador";
+    m_parametros.tstSenhaWWW = "s3cr3t";
+    const quint16 porta = Iniciar();
+    ASSERT_NE(porta, 0);
+    for (const char* caminho : {"/metrics", "/api/leituras"}) {
+        EXPECT_EQ(Get(porta, caminho).status, 401) << caminho;
+        EXPECT_EQ(Get(porta, caminho, "Basic " + QByteArray("operador:errada").toBase64()).status, 401);
+        EXPECT_EQ(Get(porta, caminho, "Basic " + QByteArray("operador:s3cr3t").toBase64()).status, 200);
+    }
+}
+
+// A request while the page is being rewritten waits for the lock like any other and is then answered
+// from the last published cycle, never from the page file.
+TEST_F(MetricasWebHttp, DuranteARegravacaoDaPagina) {
+    TLimitesWeb limites;
+    limites.esperaPagina = std::chrono::milliseconds(200);
+    m_web.DefinirLimites(limites);
+    const quint16 porta = Iniciar();
+    ASSERT_NE(porta, 0);
+    m_web.tboBloquearLerPaginaWeb = true;
+    const TResposta r = Get(porta, "/metrics");
+    m_web.tboBloquearLerPaginaWeb = false;
+    ASSERT_EQ(r.status, 200);
+    const auto amostras = LerTextoPrometheus(r.corpo);
+    ASSERT_TRUE(amostras.has_value());
+    EXPECT_EQ(Valor(*amostras, "arvalis_fila_email", {}), 5.0);
+}
+
+TEST(MetricasWeb, RotulosEscapados) {
+    struct Caso {
+        QString nome;
+        QString esperado;
+    };
+    const Caso casos[] = {
+        {"Camara 1", "Camara 1"},  {"a\"b", "a\\\"b"},
+        {"c:\\x", "c:\\\\x"},      {"l1\nl2", "l1\\nl2"},
+        {"\\\"\n", "\\\\\\\"\\n"}, {QString::fromUtf8("Câmara fria"), QString::fromUtf8("Câmara fria")},
+    };
+    for (const Caso& c : casos) {
+        EXPECT_EQ(MetricasWeb::EscaparRotulo(c.nome), c.esperado) << c.nome.toStdString();
+    }
+}
+
+// Before the first cycle: no sensor samples, the cycle time 0 and JSON null; the text still parses.
+TEST(MetricasWeb, AntesDoPrimeiroCiclo) {
+    const TMetricas vazio;
+    const auto amostras = LerTextoPrometheus(MetricasWeb::TextoPrometheus(vazio));
+    ASSERT_TRUE(amostras.has_value());
+    EXPECT_EQ(Valor(*amostras, "arvalis_ultimo_ciclo_timestamp_segundos", {}), 0.0);
+    EXPECT_FALSE(Valor(*amostras, "arvalis_temperatura", {}).has_value());
+    EXPECT_TRUE(QJsonDocument::fromJson(MetricasWeb::Json(vazio)).object()["ultimoCiclo"].isNull());
+}
+
+}  // namespace
