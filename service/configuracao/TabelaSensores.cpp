@@ -5,6 +5,7 @@
 #include <QSqlRecord>
 
 #include "ConexaoBanco.h"
+#include "NumeroDecimal.h"
 #include "Transacao.h"
 #include "UntConfigIni.h"
 
@@ -25,8 +26,16 @@ const TColunaTabela& ColunaDaInsercao(const QList<TColunaTabela>& colunas, const
     return *coluna;
 }
 
-double Decimal(const QString& texto) {
-    return texto.toDouble();  // the texts of TextoLido use "."
+// A limit of a row: the separator normalised first; an empty text is 0.
+double Limite(const QString& texto) {
+    if (texto.trimmed().isEmpty()) {
+        return 0;
+    }
+    const std::optional<double> valor = NumeroDecimal::LerNormalizado(texto);
+    if (!valor) {
+        throw std::invalid_argument(("'" + texto + "' não é um limite válido").toStdString());
+    }
+    return *valor;
 }
 
 }  // namespace
@@ -174,10 +183,10 @@ TRegistroSensor TTabelaSensores::Registro(const QHash<QString, QString>& campos)
     TRegistroSensor r;
     r.Sensor = campos.value("SENSOR").toInt();
     r.NomeSensor = campos.value("NOMESENSOR");
-    r.TemperaturaMinima = Decimal(campos.value("TEMPERATURAMINIMA"));
-    r.TemperaturaMaxima = Decimal(campos.value("TEMPERATURAMAXIMA"));
-    r.UmidadeMinima = Decimal(campos.value("UMIDADEMINIMA"));
-    r.UmidadeMaxima = Decimal(campos.value("UMIDADEMAXIMA"));
+    r.TemperaturaMinima = Limite(campos.value("TEMPERATURAMINIMA"));
+    r.TemperaturaMaxima = Limite(campos.value("TEMPERATURAMAXIMA"));
+    r.UmidadeMinima = Limite(campos.value("UMIDADEMINIMA"));
+    r.UmidadeMaxima = Limite(campos.value("UMIDADEMAXIMA"));
     r.IP = campos.value("IP");
     r.Porta = campos.value("PORTA").toInt();
     r.Testar = campos.value("TESTAR");

@@ -2,7 +2,6 @@
 
 #include <QLocale>
 
-#include "IServicoRemoto.h"
 #include "UntControleVersao.h"
 
 namespace RegrasMetodos {
@@ -25,31 +24,10 @@ QStringList SegmentosMensagem(const QString& texto) {
     return linhas;
 }
 
-QString StatusModuloRemoto(bool monitorando, const QString& nomeEntrada,
-                           const TEntradaModuloRemoto& entrada) {
-    if (!monitorando) {
-        return QStringLiteral("-1");
-    }
-    const QString situacao = entrada.estado == QLatin1String("0")
-                                 ? entrada.textoRepouso + entrada.textoStatus
-                                 : QStringLiteral(" - ") + QStringLiteral("Acionando") + entrada.textoStatus;
-    return entrada.cor + QStringLiteral("||") + nomeEntrada + situacao;
-}
-
-QChar SeparadorDecimalServico() {
-    return UntControleVersao::LerInfoLocal(1) == QLatin1String("0416") ? u',' : u'.';
-}
-
-QString NormalizarDecimal(const QString& texto, QChar separador) {
-    return UntControleVersao::TrocarSeparadorDecimal(separador, texto).trimmed();
-}
-
-std::optional<double> LerDecimal(const QString& normalizado, QChar separador) {
-    QLocale local = separador == u',' ? QLocale(QLocale::Portuguese, QLocale::Brazil) : QLocale::c();
-    local.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double valor = local.toDouble(normalizado, &ok);
-    return ok ? std::optional<double>(valor) : std::nullopt;
+QLocale LocalDecimalServico() {
+    return UntControleVersao::LerInfoLocal(1) == QLatin1String("0416")
+               ? QLocale(QLocale::Portuguese, QLocale::Brazil)
+               : QLocale::c();
 }
 
 QList<TColunaRemota> ColunasGrade() {

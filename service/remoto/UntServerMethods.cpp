@@ -2,17 +2,18 @@
 
 #include <mutex>
 
-#include <QElapsedTimer>
 #include <QThread>
 
 #include "ControleLeituraRemoto.h"
 #include "IServicoRemoto.h"
 #include "ManipuladorExcecao.h"
 #include "MyVigenereCipher.h"
+#include "NumeroDecimal.h"
 #include "RegrasMetodos.h"
 #include "RelatorioTempUmid.h"
 #include "UntConfigIni.h"
 #include "UntConst.h"
+#include "UntControleVersao.h"
 #include "VinculoServico.h"
 
 namespace {
@@ -184,32 +185,13 @@ TServerMethods::Tabela TServerMethods::GetListaProvedorSms() {
 TServerMethods::Tabela TServerMethods::GetGridPrincipal() {
     return TabelaDe(QStringLiteral("GetGridPrincipal-"), [&] {
         TVinculoServico::TUso uso(m_vinculo);
-        IServicoRemoto& s = uso.Servico();
-        QElapsedTimer espera;
-        espera.start();
-        // The holder keeps the flag for a copy of microseconds: yield first, then poll each millisecond.
-        for (int tentativa = 0; !s.TentarOcuparGrade(); ++tentativa) {
-            if (espera.elapsed() >= m_tempos.limiteGrade.count()) {
-                throw std::runtime_error("Não foi possivel ler dados da Temperatura");
-            }
-            if (tentativa < 50) {
-                QThread::yieldCurrentThread();
-            } else {
-                QThread::msleep(1);
-            }
-        }
-        struct TLiberar {
-            IServicoRemoto& s;
-            ~TLiberar() { s.LiberarGrade(); }
-        } liberar{s};
-        CopiarGrade(s);
+        PreencherGrade(uso.Servico().CopiarGrade(m_tempos.limiteGrade));
         return Tabela(teGrid);
     });
 }
 
-void TServerMethods::CopiarGrade(IServicoRemoto& servico) {
+void TServerMethods::PreencherGrade(const QList<TLinhaGrade>& linhas) {
     teGrid.Limpar();
-    const QList<TLinhaGrade> linhas = servico.LinhasGrade();
     for (const TLinhaGrade& linha : linhas) {
         const QString sensor = QString::number(linha.Termometro.trimmed().toInt());
         const auto r = std::find_if(linhas.begin(), linhas.end(),
@@ -261,13 +243,7 @@ QString TServerMethods::GetStatusDiscador() {
 QString TServerMethods::StatusModulo(int entrada, const QString& prefixo) {
     return Texto(prefixo, [&] {
         TVinculoServico::TUso uso(m_vinculo);
-        IServicoRemoto& s = uso.Servico();
-        const TParametrosServico p = s.Parametros();
-        if (!p.tboAcionarModuloRemoto) {
-            return QStringLiteral("-1");
-        }
-        const QString nome = entrada == 1 ? p.tstModuloRemotoEntrada01 : p.tstModuloRemotoEntrada02;
-        return RegrasMetodos::StatusModuloRemoto(true, nome, s.EntradaModuloRemoto(entrada));
+        return uso.Servico().StatusModuloRemoto(entrada);
     });
 }
 
@@ -417,7 +393,7 @@ int TServerMethods::SetGravarDadosSensor(const QString& pstOperacao, const QStri
             return kFalha;
         }
         ExigirParametro(pstSensor, QStringLiteral("SetGravarDadosSensor"));
-        const QChar separador = RegrasMetodos::SeparadorDecimalServico();
+        const QLocale local = RegrasMetodos::LocalDecimalServico();
         QList<QPair<QString, QVariant>> campos;
         // Each column is converted as it is set, so a failure names the column and its value.
         const auto texto = [&](const char* nome, const QString& v) {
@@ -438,8 +414,8 @@ int TServerMethods::SetGravarDadosSensor(const QString& pstOperacao, const QStri
         };
         const auto decimal = [&](const char* nome, const QString& v) {
             campo = QLatin1String(nome);
-            valor = RegrasMetodos::NormalizarDecimal(v, separador);
-            const auto numero = RegrasMetodos::LerDecimal(valor, separador);
+            valor = UntControleVersao::TrocarSeparadorDecimal(local.decimalPoint().at(0), v);
+            const std::optional<double> numero = NumeroDecimal::Ler(valor, local);
             if (!numero) {
                 throw std::runtime_error(
                     ("'" + valor + QStringLiteral("' não é um número válido")).toStdString());

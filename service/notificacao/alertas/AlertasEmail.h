@@ -4,6 +4,7 @@
 #include <QList>
 #include <QStringList>
 
+#include "ConfirmacaoCiclos.h"
 #include "CicloAlerta.h"
 #include "LinhaLeitura.h"
 
@@ -38,8 +39,8 @@ class TAlertasEmail {
     const QStringList& MensagemModRemoto() const { return ttyMensagemModRemotoEmail; }
     const QStringList& SensorMensagemModRemoto() const { return ttySensorMensagemModRemotoEmail; }
     const QStringList& MensagemEventoModRemoto() const { return ttyMensagemEventoModRemotoEmail; }
-    int ConfirmaEnvioEmail() const { return tinConfirmaEnvioEmail; }
-    int ConfirmaEnvioEmailModRem() const { return tinConfirmaEnvioEmailModRem; }
+    int ConfirmaEnvioEmail() const { return tinConfirmaEnvioEmail.Ciclos(); }
+    int ConfirmaEnvioEmailModRem() const { return tinConfirmaEnvioEmailModRem.Ciclos(); }
 
   private:
     void ComporAlertaEmail(const QList<TLinhaLeitura>& linhas, const TCicloAlerta& ciclo);
@@ -60,7 +61,7 @@ class TAlertasEmail {
     QStringList ttyMensagemModRemotoEmail;
     QStringList ttySensorMensagemModRemotoEmail;
     QStringList ttyMensagemEventoModRemotoEmail;
-    int tinConfirmaEnvioEmail = 0;
-    int tinConfirmaEnvioEmailModRem = 0;
+    TConfirmacaoCiclos tinConfirmaEnvioEmail;
+    TConfirmacaoCiclos tinConfirmaEnvioEmailModRem;
     QDateTime tdtUltTempExcModRemotoEmail;
 };

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QStringList>
 
+#include "ConfirmacaoCiclos.h"
 #include "CicloAlerta.h"
 #include "LinhaLeitura.h"
 
@@ -36,8 +37,8 @@ class TAlertasSms {
     const QStringList& MensagemEventoSms() const { return ttyMensagemEventoSms; }
     const QStringList& MensagemModRemoto() const { return ttyMensagemModRemotoSms; }
     const QStringList& SensorMensagemModRemoto() const { return ttySensorMensagemModRemotoSms; }
-    int ConfirmaEnvioSms() const { return tinConfirmaEnvioSms; }
-    int ConfirmaEnvioModRemotoSms() const { return tinConfirmaEnvioModRemotoSms; }
+    int ConfirmaEnvioSms() const { return tinConfirmaEnvioSms.Ciclos(); }
+    int ConfirmaEnvioModRemotoSms() const { return tinConfirmaEnvioModRemotoSms.Ciclos(); }
 
   private:
     void ComporAlertaSms(const QList<TLinhaLeitura>& linhas, const TCicloAlerta& ciclo);
@@ -56,7 +57,7 @@ class TAlertasSms {
     QStringList ttyMensagemModRemotoSms;
     QStringList ttySensorMensagemModRemotoSms;
     QStringList ttyMensagemEventoModRemotoSms;
-    int tinConfirmaEnvioSms = 0;
-    int tinConfirmaEnvioModRemotoSms = 0;
+    TConfirmacaoCiclos tinConfirmaEnvioSms;
+    TConfirmacaoCiclos tinConfirmaEnvioModRemotoSms;
     QDateTime tdtUltTempExcModRemotoSms;
 };
