@@ -64,15 +64,16 @@ void TCarregadorConfiguracao::CarregarConfiguracao() {
     LerEmailEDiscador();
     LerMensagensEServidorWeb();
     LerModuloRemoto();
-    const QList<TRegistroSensor> teSensor = CarregarSensores();           // 14
-    m_ctx.etapas.ReconstruirListaTermometros();                           // 15
-    m_ctx.etapas.ReconstruirTabelaLeituras(teSensor, m_p.tinQtdeSensor);  // 16
-    m_ctx.log.GravarLog(QStringLiteral("Lendo configuração de email"));   // 17
+    // The sensors, then what is built from them: the alert slots and the readings table.
+    const QList<TRegistroSensor> teSensor = CarregarSensores();
+    m_ctx.etapas.ReconstruirListaTermometros();
+    m_ctx.etapas.ReconstruirTabelaLeituras(teSensor, m_p.tinQtdeSensor);
+    m_ctx.log.GravarLog(QStringLiteral("Lendo configuração de email"));
     m_ctx.listas.CarregarEmails();
-    m_ctx.etapas.ZerarContadoresAlerta();  // 18
-    LogarEmail();                          // 19
-    LerSms();                              // 20
-    m_ctx.etapas.AplicarServidorWeb(m_p);  // 21
+    m_ctx.etapas.ZerarContadoresAlerta();
+    LogarEmail();
+    LerSms();
+    m_ctx.etapas.AplicarServidorWeb(m_p);
 }
 
 void TCarregadorConfiguracao::AbrirBancoConfiguracao() {

@@ -4,6 +4,7 @@
 
 #include <QSqlRecord>
 
+#include "ColunasSensor.h"
 #include "ConexaoBanco.h"
 #include "NumeroDecimal.h"
 #include "Transacao.h"
@@ -11,11 +12,12 @@
 
 namespace {
 
-const QString kInsercao = QStringLiteral(
-    "INSERT INTO SENSOR (SENSOR, NOMESENSOR, TEMPERATURAMINIMA, TEMPERATURAMAXIMA, UMIDADEMINIMA, "
-    "UMIDADEMAXIMA, IP, PORTA, TESTAR, RESULTADO, STATUS)\n"
-    "VALUES(:SENSOR, :NOMESENSOR, :TEMPERATURAMINIMA, :TEMPERATURAMAXIMA, :UMIDADEMINIMA, :UMIDADEMAXIMA, "
-    ":IP, :PORTA, :TESTAR, :RESULTADO, :STATUS)");
+// "INSERT INTO SENSOR (SENSOR, NOMESENSOR, ...)\nVALUES(:SENSOR, :NOMESENSOR, ...)" over every column.
+QString Insercao() {
+    const QStringList& c = ColunasSensor::Nomes();
+    return "INSERT INTO SENSOR (" + c.join(QStringLiteral(", ")) +
+           ")\nVALUES(:" + c.join(QStringLiteral(", :")) + ")";
+}
 
 const TColunaTabela& ColunaDaInsercao(const QList<TColunaTabela>& colunas, const QString& nome) {
     const TColunaTabela* coluna = ColunasTabela::Procurar(colunas, nome);
@@ -43,18 +45,7 @@ double Limite(const QString& texto) {
 TTabelaSensores::TTabelaSensores(TConexaoBanco& banco, TConfigIni& log) : m_banco(banco), m_log(log) {}
 
 const QStringList& TTabelaSensores::ColunasInsercao() {
-    static const QStringList colunas = {"SENSOR",
-                                        "NOMESENSOR",
-                                        "TEMPERATURAMINIMA",
-                                        "TEMPERATURAMAXIMA",
-                                        "UMIDADEMINIMA",
-                                        "UMIDADEMAXIMA",
-                                        "IP",
-                                        "PORTA",
-                                        "TESTAR",
-                                        "RESULTADO",
-                                        "STATUS"};
-    return colunas;
+    return ColunasSensor::Nomes();
 }
 
 void TTabelaSensores::ApagarSessaoSensorDB(int sensor) {
@@ -100,7 +91,8 @@ void TTabelaSensores::Inserir(const QHash<QString, QVariant>& valores, const QLi
         }
         parametros.append({nome, valores.value(nome)});
     }
-    m_banco.Executar(kInsercao, parametros);
+    static const QString insercao = Insercao();
+    m_banco.Executar(insercao, parametros);
 }
 
 void TTabelaSensores::GravarArquivoConfiguracao2BD(int sensor, const QString& coluna, const QString& valor) {

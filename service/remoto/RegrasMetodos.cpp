@@ -1,7 +1,10 @@
 #include "RegrasMetodos.h"
 
+#include <iterator>
+
 #include <QLocale>
 
+#include "ColunasSensor.h"
 #include "UntControleVersao.h"
 
 namespace RegrasMetodos {
@@ -53,20 +56,23 @@ QList<TColunaRemota> ColunasConfiguracao() {
 }
 
 QList<TColunaRemota> ColunasSensor() {
-    const auto decimal = [](const char* nome) {
-        return TColunaRemota{QString::fromLatin1(nome), TipoColuna::Decimal, 15, false};
-    };
-    return {{QStringLiteral("SENSOR"), TipoColuna::Inteiro, 0, true},
-            {QStringLiteral("NOMESENSOR"), TipoColuna::Texto, 255, false},
-            decimal("TEMPERATURAMINIMA"),
-            decimal("TEMPERATURAMAXIMA"),
-            decimal("UMIDADEMINIMA"),
-            decimal("UMIDADEMAXIMA"),
-            {QStringLiteral("IP"), TipoColuna::Texto, 255, false},
-            {QStringLiteral("PORTA"), TipoColuna::Inteiro, 0, false},
-            {QStringLiteral("TESTAR"), TipoColuna::Texto, 255, false},
-            {QStringLiteral("RESULTADO"), TipoColuna::Texto, 255, false},
-            {QStringLiteral("STATUS"), TipoColuna::Texto, 1, false}};
+    // Type, size and required flag of each column of SENSOR, in the table's order.
+    const struct {
+        TipoColuna tipo;
+        int tamanho;
+        bool obrigatorio;
+    } formato[] = {
+        {TipoColuna::Inteiro, 0, true},   {TipoColuna::Texto, 255, false},  {TipoColuna::Decimal, 15, false},
+        {TipoColuna::Decimal, 15, false}, {TipoColuna::Decimal, 15, false}, {TipoColuna::Decimal, 15, false},
+        {TipoColuna::Texto, 255, false},  {TipoColuna::Inteiro, 0, false},  {TipoColuna::Texto, 255, false},
+        {TipoColuna::Texto, 255, false},  {TipoColuna::Texto, 1, false}};
+    const QStringList& nomes = ColunasSensor::Nomes();
+    static_assert(std::size(formato) == 11);
+    QList<TColunaRemota> colunas;
+    for (qsizetype i = 0; i < nomes.size(); ++i) {
+        colunas.append({nomes.at(i), formato[i].tipo, formato[i].tamanho, formato[i].obrigatorio});
+    }
+    return colunas;
 }
 
 QList<TColunaRemota> ColunasEmail() {

@@ -18,6 +18,34 @@
 
 namespace {
 
+// A parameter of SetGravarDadosSensor as the value of its column: an integer (blank allowed unless the
+// column is required), a decimal read with the separator normalised, or the text itself. "valor"
+// becomes the normalised text of a decimal, so a failure names what was read.
+QVariant ValorColunaSensor(const TColunaRemota& coluna, QString& valor, const QLocale& local) {
+    switch (coluna.tipo) {
+        case TipoColuna::Inteiro: {
+            bool ok = false;
+            const int n = valor.trimmed().toInt(&ok);
+            if (!ok && (coluna.obrigatorio || !valor.trimmed().isEmpty())) {
+                throw std::runtime_error(
+                    ("'" + valor + QStringLiteral("' não é um número inteiro válido")).toStdString());
+            }
+            return ok ? QVariant(n) : QVariant();
+        }
+        case TipoColuna::Decimal: {
+            valor = UntControleVersao::TrocarSeparadorDecimal(local.decimalPoint().at(0), valor);
+            const std::optional<double> numero = NumeroDecimal::Ler(valor, local);
+            if (!numero) {
+                throw std::runtime_error(
+                    ("'" + valor + QStringLiteral("' não é um número válido")).toStdString());
+            }
+            return *numero;
+        }
+        default:
+            return valor;
+    }
+}
+
 constexpr int kOk = UntConst::kStatusOk;
 constexpr int kFalha = UntConst::kStatusFalha;
 const QString kTextoFalha = QStringLiteral("401");
@@ -395,44 +423,25 @@ int TServerMethods::SetGravarDadosSensor(const QString& pstOperacao, const QStri
         ExigirParametro(pstSensor, QStringLiteral("SetGravarDadosSensor"));
         const QLocale local = RegrasMetodos::LocalDecimalServico();
         QList<QPair<QString, QVariant>> campos;
+        // The parameters in the order of the columns of SENSOR; a new sensor has no test result yet.
+        const QString valores[] = {pstSensor,
+                                   pstNomeSensor,
+                                   pstTemperaturaMinima,
+                                   pstTemperaturaMaxima,
+                                   pstUmidadeMinima,
+                                   pstUmidadeMaxima,
+                                   pstIp,
+                                   pstPorta,
+                                   pstTestar,
+                                   QString(),
+                                   pstStatus};
+        const QList<TColunaRemota> colunas = RegrasMetodos::ColunasSensor();
         // Each column is converted as it is set, so a failure names the column and its value.
-        const auto texto = [&](const char* nome, const QString& v) {
-            campo = QLatin1String(nome);
-            valor = v;
-            campos.append({campo, v});
-        };
-        const auto inteiro = [&](const char* nome, const QString& v, bool exigido) {
-            campo = QLatin1String(nome);
-            valor = v;
-            bool ok = false;
-            const int n = v.trimmed().toInt(&ok);
-            if (!ok && (exigido || !v.trimmed().isEmpty())) {
-                throw std::runtime_error(
-                    ("'" + v + QStringLiteral("' não é um número inteiro válido")).toStdString());
-            }
-            campos.append({campo, ok ? QVariant(n) : QVariant()});
-        };
-        const auto decimal = [&](const char* nome, const QString& v) {
-            campo = QLatin1String(nome);
-            valor = UntControleVersao::TrocarSeparadorDecimal(local.decimalPoint().at(0), v);
-            const std::optional<double> numero = NumeroDecimal::Ler(valor, local);
-            if (!numero) {
-                throw std::runtime_error(
-                    ("'" + valor + QStringLiteral("' não é um número válido")).toStdString());
-            }
-            campos.append({campo, *numero});
-        };
-        inteiro("SENSOR", pstSensor, true);
-        texto("NOMESENSOR", pstNomeSensor);
-        decimal("TEMPERATURAMINIMA", pstTemperaturaMinima);
-        decimal("TEMPERATURAMAXIMA", pstTemperaturaMaxima);
-        decimal("UMIDADEMINIMA", pstUmidadeMinima);
-        decimal("UMIDADEMAXIMA", pstUmidadeMaxima);
-        texto("IP", pstIp);
-        inteiro("PORTA", pstPorta, false);
-        texto("TESTAR", pstTestar);
-        texto("RESULTADO", QString());
-        texto("STATUS", pstStatus);
+        for (qsizetype i = 0; i < colunas.size(); ++i) {
+            campo = colunas.at(i).nome;
+            valor = valores[i];
+            campos.append({campo, ValorColunaSensor(colunas.at(i), valor, local)});
+        }
         s.InserirSensor(campos);
         return kOk;
     } catch (const ErroCampoSensor& e) {

@@ -424,8 +424,12 @@ TEST_F(Container, ClienteQueSomeNoMeioDaChamadaNaoDeixaTravaNemThread) {
     EXPECT_FALSE(servico.gradeOcupada.Ocupada());  // released after the successful copy
 }
 
+// The 200 copies queue for the grid flag one after the other: they get the service's own patience, not
+// the fixture's short one (made for the tests of a grid that stays taken).
 TEST_F(Container, DuzentasConexoesAoMesmoTempo) {
-    Iniciar();
+    TConfiguracaoRemota cfg = Configuracao();
+    cfg.tempos.limiteGrade = LimitesMetodos::kEsperaGrade;
+    Iniciar(cfg);
     constexpr int kQuantidade = 200;
     std::vector<std::unique_ptr<TClienteBruto>> clientes;
     for (int i = 0; i < kQuantidade; ++i) {
