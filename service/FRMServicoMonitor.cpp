@@ -1,6 +1,7 @@
 #include "FRMServicoMonitor.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -56,18 +57,17 @@ TParametrosServico TFRMServMonitor::Parametros() const {
 
 void TFRMServMonitor::ServiceCreate(bool debugMode) {
     m_debugMode = debugMode;
-    // 1. names
+    // The names shown in the log and on the status page.
     m_nomeCurto = "Arvalis v" + UntControleVersao::RetornaVersao();
     m_nomeCompleto = "Arvalis v" + UntControleVersao::RetornaVersaoCompleta();
-    // 3. housekeeping timer, still disabled
-    tinTempoLimpezaMemoria = 1800000;
+    // The housekeeping timer, started only once creation has finished.
     STLLimparMemoria = new QTimer(this);
-    STLLimparMemoria->setInterval(tinTempoLimpezaMemoria);
+    STLLimparMemoria->setInterval(kIntervaloLimpezaMemoria);
     connect(STLLimparMemoria, &QTimer::timeout, this,
             [this] { ManipuladorExcecao::Proteger([this] { STLLimparMemoriaTimer(); }); });
-    // 4, 5
+    // The start moment the status page shows.
     tdtInicioAppl = QDateTime::currentDateTime();
-    // 7. program folder and log kind (a process log writer given by the caller is set up already)
+    // Program folder and log kind (a process log writer given by the caller is set up already).
     m_pastaPrograma = PastaPrograma::Caminho();
     if (!ttyConfigIni) {
         m_logProprio = std::make_unique<TConfigIni>();
@@ -76,7 +76,7 @@ void TFRMServMonitor::ServiceCreate(bool debugMode) {
         ttyConfigIni->SetarCaminhoArquivo(m_pastaPrograma);
         ttyConfigIni->SetTipoArquivoLog(1);
     }
-    // 9. first log lines (an unwritable log fails here, before the handler exists)
+    // First log lines (an unwritable log fails here, before the handler exists).
     ttyConfigIni->GravarLog("Iniciando " + m_nomeCompleto);
     ttyConfigIni->GravarLog(QStringLiteral("Setando caminho padrão aplicação para: ") + m_pastaPrograma);
     ttyConfigIni->GravarLog(QStringLiteral("Setando nome do arquivo de erro para com: ") + m_pastaPrograma +
@@ -85,7 +85,7 @@ void TFRMServMonitor::ServiceCreate(bool debugMode) {
                             QLatin1String(UntConst::kArquivoLogSocks));
     CriarArmazenamento();
     CriarSubsistemas();
-    // 11. from here on every error is logged by the process-wide handler
+    // From here on every error is logged by the process-wide handler.
     ManipuladorExcecao::Instalar(ttyConfigIni);
     try {
         ExecutarPassosCriacao();
@@ -95,22 +95,20 @@ void TFRMServMonitor::ServiceCreate(bool debugMode) {
 }
 
 void TFRMServMonitor::ExecutarPassosCriacao() {
-    // 13. working folder
+    // The web page's working folder.
     CriarPastaTrabalho();
-    // 15. the whole configuration load
+    // The whole configuration load.
     ttyConfigIni->GravarLog(QStringLiteral("Lendo configuração..."));
     CarregarConfiguracao();
-    // 16. the dialer command list
+    // The dialer's command list.
     ttyConfigIni->GravarLog(QStringLiteral("Lendo configuração Discadores..."));
     ttyAcionarDiscador = QStringList{QStringLiteral("P")};
     m_estadoDiscador->SetAcionarDiscador(ttyAcionarDiscador);
-    // 17, 18, 19
+    // Recording counts from now; the device links are TCP/IP only (no serial mode here).
     m_gravador->DefinirUltimaGravacao(QDateTime::currentDateTime());
-    tinTipoComunicacao = 2;
-    ttyConfigIni->GravarLog(tinTipoComunicacao == 1 ? QStringLiteral("Modo Serial Ativado")
-                                                    : QStringLiteral("Modo TCPIP Ativado"));
+    ttyConfigIni->GravarLog(QStringLiteral("Modo TCPIP Ativado"));
     ttyConfigIni->GravarLog("Iniciado " + m_nomeCompleto);
-    // 20, 21
+    // Created: reading may start and the housekeeping timer runs.
     m_criado = true;
     EstadoProcesso::LeituraAtiva = true;
     STLLimparMemoria->start();
@@ -130,8 +128,8 @@ void TFRMServMonitor::CriarArmazenamento() {
     m_registroEventos = std::make_unique<TRegistroEventosBD>(*m_bancoLeituras, *ttyConfigIni);
 }
 
-// The notification machinery, the readings table, the web page module and the device links (steps 6 and
-// 10), with the timers that belong to them.
+// The notification machinery, the readings table, the web page module and the device links, with the
+// timers that belong to them.
 void TFRMServMonitor::CriarSubsistemas() {
     m_tabela = std::make_unique<TTabelaLeituras>(*ttyConfigIni);
     m_email = std::make_unique<TEntregaEmail>(*ttyConfigIni, m_pastaPrograma);
@@ -237,10 +235,7 @@ void TFRMServMonitor::ServiceDestroy() {
 
 void TFRMServMonitor::STLLimparMemoriaTimer() {
     STLLimparMemoria->stop();
-    struct Religar {
-        QTimer* t;
-        ~Religar() { t->start(); }
-    } religar{STLLimparMemoria};
+    const auto religar = qScopeGuard([this] { STLLimparMemoria->start(); });
     ttyConfigIni->GravarLog(Manutencao::LinhaMemoria(Manutencao::MemoriaResidente()));
     ttyConfigIni->GravarLog(Manutencao::LinhaTempoRodando(tdtInicioAppl, QDateTime::currentDateTime()));
 }
@@ -249,14 +244,11 @@ void TFRMServMonitor::STLLimparMemoriaTimer() {
 
 void TFRMServMonitor::CarregarConfiguracao() {
     // What was read is published also when a step fails, as the working fields always were.
-    struct Publicar {
-        TFRMServMonitor& servico;
-        ~Publicar() {
-            std::scoped_lock trava(servico.m_mutexParametros);
-            servico.m_parametros = servico.m_configuracao->Parametros();
-            servico.m_registroEventos->DefinirAtivo(servico.m_parametros.tboLogEvento);
-        }
-    } publicar{*this};
+    const auto publicar = qScopeGuard([this] {
+        std::scoped_lock trava(m_mutexParametros);
+        m_parametros = m_configuracao->Parametros();
+        m_registroEventos->DefinirAtivo(m_parametros.tboLogEvento);
+    });
     m_configuracao->CarregarConfiguracao(*this);
 }
 

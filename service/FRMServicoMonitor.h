@@ -40,6 +40,12 @@ struct TCicloAlerta;
 // its life cycle (ServiceCreate ... ServiceDestroy) and of the monitoring cycle. It is a façade: each
 // subsystem's logic lives in its own class under service/<subsystem>/, and the operations here delegate.
 // Created and destroyed on the main thread; the cycle operations run on the worker thread.
+// Remote threads reach it only through TServicoRemotoAdaptador: Parametros, the store operations of the
+// configuration, CopiarGrade of the readings table, the status getters, ProcurarDispositivo and
+// SetAtualizarHorario (queued to the request channel), RefreshConfiguracao and GravarEventoLogPopUp;
+// each of these locks what it touches. The destructor stops in order: the stop token first (every
+// wait wakes), then the worker thread and the dialer's pool are joined, then the request channel; only
+// then are the subsystems they use destroyed (members are destroyed in reverse order of declaration).
 class TFRMServMonitor : public QObject, public ICicloMonitoramento, public IEtapasCarga {
     Q_OBJECT
   public:
@@ -123,11 +129,6 @@ class TFRMServMonitor : public QObject, public ICicloMonitoramento, public IEtap
     void ZerarContadoresAlerta() override;
     void AplicarServidorWeb(const TParametrosServico& parametros) override;
 
-    // Timing values of the device links (milliseconds).
-    static constexpr int DelayLeitura = 200;
-    static constexpr int TimeOutConexao = 200;
-    static constexpr int TimeOutLeitura = 1000;
-
   private:
     void ExecutarPassosCriacao();
     void CriarArmazenamento();
@@ -140,7 +141,10 @@ class TFRMServMonitor : public QObject, public ICicloMonitoramento, public IEtap
     int ExecutarTesteDispositivo(const QString& tipo, const QString& ip, const QString& porta);
     void STLLimparMemoriaTimer();
 
-    TSinalParada m_parada;  // first: it outlives every piece that holds it
+    // The housekeeping timer's interval: memory and running time to the log every 30 minutes.
+    static constexpr int kIntervaloLimpezaMemoria = 1800000;
+
+    TSinalParada m_parada;                     // first: it outlives every piece that holds it
     std::unique_ptr<TConfigIni> m_logProprio;  // when no process log writer was given
     TConfigIni* ttyConfigIni = nullptr;
     std::unique_ptr<TNTServiceThread> fThreadExp;
@@ -150,9 +154,7 @@ class TFRMServMonitor : public QObject, public ICicloMonitoramento, public IEtap
     QString m_nomeCurto;
     QString m_nomeCompleto;
     QString m_pastaPrograma;
-    int tinTempoLimpezaMemoria = 1800000;
     QDateTime tdtInicioAppl;
-    int tinTipoComunicacao = 0;
     std::atomic<int> tinSensorAtual{0};
     QStringList ttyAcionarDiscador;
 

@@ -86,16 +86,8 @@ void TServicoRemotoAdaptador::RefreshConfiguracao() {
     m_servico.RefreshConfiguracao();
 }
 
-bool TServicoRemotoAdaptador::TentarOcuparGrade() {
-    return m_servico.TabelaLeituras().GradeOcupada().Ocupar(std::chrono::milliseconds(0));
-}
-
-void TServicoRemotoAdaptador::LiberarGrade() {
-    m_servico.TabelaLeituras().GradeOcupada().Liberar();
-}
-
-QList<TLinhaGrade> TServicoRemotoAdaptador::LinhasGrade() {
-    return m_servico.TabelaLeituras().GradeTomada();
+QList<TLinhaGrade> TServicoRemotoAdaptador::CopiarGrade(std::chrono::milliseconds limite) {
+    return m_servico.TabelaLeituras().CopiarGrade(limite);
 }
 
 std::optional<QString> TServicoRemotoAdaptador::TemperaturaMostrar(int sensor) {
@@ -111,14 +103,8 @@ TStatusDiscador TServicoRemotoAdaptador::StatusDiscador() {
     return {m_servico.EstadoDiscador().CorStatusDiscador(), m_servico.EstadoDiscador().StatusDiscador()};
 }
 
-TEntradaModuloRemoto TServicoRemotoAdaptador::EntradaModuloRemoto(int entrada) {
-    const TEstadoModuloRemoto e = m_servico.LerSocks().EstadoModuloRemoto();
-    if (entrada == 1) {
-        return {e.RetornaModuloRemotoCorS1(), e.RetornaModuloRemotoS1(), e.RetornaModuloRemotoRepousoS1(),
-                e.RetornaModuloRemotoStatusS1()};
-    }
-    return {e.RetornaModuloRemotoCorS2(), e.RetornaModuloRemotoS2(), e.RetornaModuloRemotoRepousoS2(),
-            e.RetornaModuloRemotoStatusS2()};
+QString TServicoRemotoAdaptador::StatusModuloRemoto(int entrada) {
+    return entrada == 1 ? m_servico.GetStatusModuloRemotoS1() : m_servico.GetStatusModuloRemotoS2();
 }
 
 QString TServicoRemotoAdaptador::SaldoSms() {

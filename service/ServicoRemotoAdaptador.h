@@ -28,12 +28,10 @@ class TServicoRemotoAdaptador : public IServicoRemoto {
     void ApagarSessaoSensorDB() override;
     void InserirSensor(const QList<QPair<QString, QVariant>>& campos) override;
     void RefreshConfiguracao() override;
-    bool TentarOcuparGrade() override;
-    void LiberarGrade() override;
-    QList<TLinhaGrade> LinhasGrade() override;
+    QList<TLinhaGrade> CopiarGrade(std::chrono::milliseconds limite) override;
     std::optional<QString> TemperaturaMostrar(int sensor) override;
     TStatusDiscador StatusDiscador() override;
-    TEntradaModuloRemoto EntradaModuloRemoto(int entrada) override;
+    QString StatusModuloRemoto(int entrada) override;
     QString SaldoSms() override;
     int ProcurarDispositivo(const QString& tipo, const QString& ip, const QString& porta,
                             const QString& tempoLimite) override;

@@ -30,8 +30,9 @@ QByteArray Cenario(int n, const char* comportamento) {
 QByteArray Ini(TProcessoSimulador& simulador, int n) {
     QByteArray ini = "[INICIALIZAR]\r\nINICILIZAR=0\r\nTEMPO=60\r\n";
     for (int i = 1; i <= n; ++i) {
-        ini += QStringLiteral("[SENSOR%1]\r\nNOMESENSOR=S%1\r\nTEMPERATURAMINIMA=0\r\nTEMPERATURAMAXIMA=50\r\n"
-                              "UMIDADEMINIMA=0\r\nUMIDADEMAXIMA=100\r\nIP=%2\r\nPORTA=8204\r\nSTATUS=S\r\n")
+        ini += QStringLiteral(
+                   "[SENSOR%1]\r\nNOMESENSOR=S%1\r\nTEMPERATURAMINIMA=0\r\nTEMPERATURAMAXIMA=50\r\n"
+                   "UMIDADEMINIMA=0\r\nUMIDADEMAXIMA=100\r\nIP=%2\r\nPORTA=8204\r\nSTATUS=S\r\n")
                    .arg(i)
                    .arg(simulador.EnderecoSensor(i))
                    .toLatin1();
@@ -55,7 +56,8 @@ qint64 MemoriaKb(qint64 pid) {
 // Starts the service against n simulated sensors; waits for "ciclos" cycles (counted by the requests
 // sensor 1 received) after the first and returns the mean cycle length in ms. "memoria" receives the
 // resident set size (kB) after the first and after the last cycle measured.
-double MedirCiclo(int n, const char* comportamento, int ciclos, std::pair<qint64, qint64>* memoria = nullptr) {
+double MedirCiclo(int n, const char* comportamento, int ciclos,
+                  std::pair<qint64, qint64>* memoria = nullptr) {
     TProcessoSimulador simulador;
     if (!simulador.Iniciar(Cenario(n, comportamento))) {
         std::fprintf(stderr, "simulador: %s\n", qPrintable(simulador.Erro()));
@@ -102,8 +104,8 @@ int main(int argc, char** argv) {
     for (int n : {1, 10, 30}) {
         const double piso = n * 200.0 + 4000.0;
         const double ms = MedirCiclo(n, "normal", 3);
-        std::printf("| ciclo, %d sensores normais | %.0f ms (%.3f do piso %.0f ms) | até 1,05 do piso |\n", n, ms,
-                    ms / piso, piso);
+        std::printf("| ciclo, %d sensores normais | %.0f ms (%.3f do piso %.0f ms) | até 1,05 do piso |\n", n,
+                    ms, ms / piso, piso);
         std::fflush(stdout);
     }
     {
@@ -115,9 +117,10 @@ int main(int argc, char** argv) {
     {
         std::pair<qint64, qint64> memoria;
         MedirCiclo(30, "normal", ciclosMemoria, &memoria);
-        std::printf("| memória residente, 30 sensores, ciclo 1 e ciclo %d | %lld KiB e %lld KiB | < 40 MiB, sem "
-                    "crescer |\n",
-                    ciclosMemoria + 1, static_cast<long long>(memoria.first), static_cast<long long>(memoria.second));
+        std::printf(
+            "| memória residente, 30 sensores, ciclo 1 e ciclo %d | %lld KiB e %lld KiB | < 40 MiB, sem "
+            "crescer |\n",
+            ciclosMemoria + 1, static_cast<long long>(memoria.first), static_cast<long long>(memoria.second));
     }
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "ServicoBench.h"
 
+#include <stdexcept>
+
 TServicoBench::TServicoBench(int sensores) {
     for (int n = 1; n <= sensores; ++n) {
         TLinhaGrade l;
@@ -37,4 +39,12 @@ QSqlDatabase TServicoBench::ConexaoLeituras() {
         Recusar();
     }
     return m_leituras();
+}
+
+QList<TLinhaGrade> TServicoBench::CopiarGrade(std::chrono::milliseconds limite) {
+    TPosseGrade posse(m_ocupada, limite);
+    if (!posse.Tomada()) {
+        throw std::runtime_error("Não foi possivel ler dados da Temperatura");
+    }
+    return m_grade;
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 
+#include "GradeOcupada.h"
 #include "IServicoRemoto.h"
 
 // The service object as the benchmarks need it: a grid of N sensors behind the busy flag, as the
@@ -12,9 +13,7 @@ class TServicoBench : public IServicoRemoto {
   public:
     explicit TServicoBench(int sensores);
 
-    bool TentarOcuparGrade() override { return !m_ocupada.test_and_set(std::memory_order_acquire); }
-    void LiberarGrade() override { m_ocupada.clear(std::memory_order_release); }
-    QList<TLinhaGrade> LinhasGrade() override { return m_grade; }
+    QList<TLinhaGrade> CopiarGrade(std::chrono::milliseconds limite) override;
 
     QString LerArquivoConfiguracaoStringBD(const QString&) override { Recusar(); }
     void GravarArquivoConfiguracaoStringBD(const QString&, const QString&) override { Recusar(); }
@@ -34,7 +33,7 @@ class TServicoBench : public IServicoRemoto {
     void RefreshConfiguracao() override { Recusar(); }
     std::optional<QString> TemperaturaMostrar(int) override { Recusar(); }
     TStatusDiscador StatusDiscador() override { return {}; }
-    TEntradaModuloRemoto EntradaModuloRemoto(int) override { return {}; }
+    QString StatusModuloRemoto(int) override { return QStringLiteral("-1"); }
     QString SaldoSms() override { return {}; }
     int ProcurarDispositivo(const QString&, const QString&, const QString&, const QString&) override {
         Recusar();
@@ -58,7 +57,7 @@ class TServicoBench : public IServicoRemoto {
   private:
     [[noreturn]] static void Recusar();
 
-    std::atomic_flag m_ocupada = ATOMIC_FLAG_INIT;
+    TGradeOcupada m_ocupada;
     QList<TLinhaGrade> m_grade;         // fixed after construction
     QList<TRegistroSensor> m_sensores;  // fixed after construction
     std::function<QSqlDatabase()> m_leituras;

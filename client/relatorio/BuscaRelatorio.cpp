@@ -34,7 +34,8 @@ QString CaminhoLayout(const QString& pastaPrograma, const QString& pastaExecutav
     if (QFileInfo::exists(entregue)) {
         return entregue;
     }
-    const QString instalado = QDir::cleanPath(pastaExecutavel + QStringLiteral("../share/arvalis/") + arquivo);
+    const QString instalado =
+        QDir::cleanPath(pastaExecutavel + QStringLiteral("../share/arvalis/") + arquivo);
     return QFileInfo::exists(instalado) ? instalado : proprio;
 }
 

@@ -15,7 +15,6 @@
 #include "TabelaSensores.h"
 #include "UntConfigIni.h"
 #include "UntConst.h"
-#include "UntControleVersao.h"
 
 namespace {
 
@@ -23,19 +22,13 @@ using RegrasConfiguracao::Ligado;
 
 const QString kNao = QStringLiteral("NÃO");
 
-// A limit of the sensor table as a number: the text gets the locale's decimal separator first.
-double Limite(const QString& texto) {
-    if (texto.isEmpty()) {
-        return 0;
-    }
-    const QLocale local;
-    bool ok = false;
-    const double valor =
-        local.toDouble(UntControleVersao::TrocarSeparadorDecimal(local.decimalPoint().at(0), texto), &ok);
-    if (!ok) {
-        throw std::invalid_argument(("'" + texto + "' não é um limite válido").toStdString());
-    }
-    return valor;
+// teSensor keeps the address, test mark, test result and status at its own field sizes.
+TRegistroSensor NoTamanhoDeTeSensor(TRegistroSensor r) {
+    r.IP.truncate(255);
+    r.Testar.truncate(1);
+    r.Resultado.truncate(5);
+    r.Status.truncate(1);
+    return r;
 }
 
 }  // namespace
@@ -75,15 +68,16 @@ void TCarregadorConfiguracao::CarregarConfiguracao() {
     LerEmailEDiscador();
     LerMensagensEServidorWeb();
     LerModuloRemoto();
-    const QList<TRegistroSensor> teSensor = CarregarSensores();           // 14
-    m_ctx.etapas.ReconstruirListaTermometros();                           // 15
-    m_ctx.etapas.ReconstruirTabelaLeituras(teSensor, m_p.tinQtdeSensor);  // 16
-    m_ctx.log.GravarLog(QStringLiteral("Lendo configuração de email"));   // 17
+    // The sensors, then what is built from them: the alert slots and the readings table.
+    const QList<TRegistroSensor> teSensor = CarregarSensores();
+    m_ctx.etapas.ReconstruirListaTermometros();
+    m_ctx.etapas.ReconstruirTabelaLeituras(teSensor, m_p.tinQtdeSensor);
+    m_ctx.log.GravarLog(QStringLiteral("Lendo configuração de email"));
     m_ctx.listas.CarregarEmails();
-    m_ctx.etapas.ZerarContadoresAlerta();  // 18
-    LogarEmail();                          // 19
-    LerSms();                              // 20
-    m_ctx.etapas.AplicarServidorWeb(m_p);  // 21
+    m_ctx.etapas.ZerarContadoresAlerta();
+    LogarEmail();
+    LerSms();
+    m_ctx.etapas.AplicarServidorWeb(m_p);
 }
 
 void TCarregadorConfiguracao::AbrirBancoConfiguracao() {
@@ -230,20 +224,7 @@ void TCarregadorConfiguracao::LerModuloRemoto() {
 QList<TRegistroSensor> TCarregadorConfiguracao::CarregarSensores() {
     QList<TRegistroSensor> teSensor;
     for (int n = 1; n <= m_p.tinQtdeSensor; ++n) {
-        const QHash<QString, QString> c = m_ctx.sensores.LerSensor(n);
-        TRegistroSensor r;
-        r.Sensor = c.value("SENSOR").toInt();
-        r.NomeSensor = c.value("NOMESENSOR");
-        r.TemperaturaMinima = Limite(c.value("TEMPERATURAMINIMA"));
-        r.TemperaturaMaxima = Limite(c.value("TEMPERATURAMAXIMA"));
-        r.UmidadeMinima = Limite(c.value("UMIDADEMINIMA"));
-        r.UmidadeMaxima = Limite(c.value("UMIDADEMAXIMA"));
-        r.IP = c.value("IP").left(255);
-        r.Porta = c.value("PORTA").toInt();
-        r.Testar = c.value("TESTAR").left(1);
-        r.Resultado = c.value("RESULTADO").left(5);
-        r.Status = c.value("STATUS").left(1);
-        teSensor << r;
+        teSensor << NoTamanhoDeTeSensor(TTabelaSensores::Registro(m_ctx.sensores.LerSensor(n)));
     }
     m_publicarSensores(teSensor);
     return teSensor;

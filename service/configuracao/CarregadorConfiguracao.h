@@ -47,15 +47,24 @@ class TCarregadorConfiguracao {
     static void DefinirPadraoSensor(TTabelaSensores& sensores, const QString& coluna, const QString& padrao);
 
   private:
-    void AbrirBancoConfiguracao();              // steps 1 to 5
-    void PrepararBancoLeituras();               // steps 6 to 9
-    void LerGravacaoESms();                     // step 10, first half
-    void LerEmailEDiscador();                   // step 10, second half
-    void LerMensagensEServidorWeb();            // steps 11 and 12
-    void LerModuloRemoto();                     // step 13
-    QList<TRegistroSensor> CarregarSensores();  // step 14
-    void LogarEmail();                          // step 19
-    void LerSms();                              // step 20
+    // Opens the configuration database, imports an old settings file once, writes the missing defaults.
+    void AbrirBancoConfiguracao();
+    // Opens the readings database and brings its schema up to date.
+    void PrepararBancoLeituras();
+    // Recording interval and SMS provider settings.
+    void LerGravacaoESms();
+    // E-mail server settings and the dialer's address.
+    void LerEmailEDiscador();
+    // The standard messages and the web server's settings.
+    void LerMensagensEServidorWeb();
+    // The resend interval and the remote module's address and input names (only while it is switched on).
+    void LerModuloRemoto();
+    // teSensor from the SENSOR rows 1..tinQtdeSensor, published to the sensor table's users.
+    QList<TRegistroSensor> CarregarSensores();
+    // The e-mail settings in force, to the log.
+    void LogarEmail();
+    // The resend interval of SMS alerts and the SMS recipients.
+    void LerSms();
     QString Ler(const QString& chave);
 
     TContextoCarga m_ctx;

@@ -6,7 +6,7 @@
 #include <QSqlRecord>
 
 #include "ConexaoBanco.h"
-#include "UntControleVersao.h"
+#include "NumeroDecimal.h"
 
 namespace {
 
@@ -93,12 +93,11 @@ QVariant ValorParaGravar(const TColunaTabela& coluna, const QString& texto) {
             if (limpo.isEmpty()) {
                 return QVariant(QMetaType::fromType<double>());
             }
-            const double valor =
-                QLocale::c().toDouble(UntControleVersao::TrocarSeparadorDecimal('.', limpo), &ok);
-            if (!ok) {
+            const std::optional<double> valor = NumeroDecimal::LerNormalizado(limpo, QLocale::c());
+            if (!valor) {
                 Recusar(coluna, texto, QStringLiteral("não é um número"));
             }
-            return valor;
+            return *valor;
         }
         case TColunaTabela::Tipo::Texto:
             if (coluna.Tamanho > 0 && texto.size() > coluna.Tamanho) {

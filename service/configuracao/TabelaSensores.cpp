@@ -4,17 +4,20 @@
 
 #include <QSqlRecord>
 
+#include "ColunasSensor.h"
 #include "ConexaoBanco.h"
+#include "NumeroDecimal.h"
 #include "Transacao.h"
 #include "UntConfigIni.h"
 
 namespace {
 
-const QString kInsercao = QStringLiteral(
-    "INSERT INTO SENSOR (SENSOR, NOMESENSOR, TEMPERATURAMINIMA, TEMPERATURAMAXIMA, UMIDADEMINIMA, "
-    "UMIDADEMAXIMA, IP, PORTA, TESTAR, RESULTADO, STATUS)\n"
-    "VALUES(:SENSOR, :NOMESENSOR, :TEMPERATURAMINIMA, :TEMPERATURAMAXIMA, :UMIDADEMINIMA, :UMIDADEMAXIMA, "
-    ":IP, :PORTA, :TESTAR, :RESULTADO, :STATUS)");
+// "INSERT INTO SENSOR (SENSOR, NOMESENSOR, ...)\nVALUES(:SENSOR, :NOMESENSOR, ...)" over every column.
+QString Insercao() {
+    const QStringList& c = ColunasSensor::Nomes();
+    return "INSERT INTO SENSOR (" + c.join(QStringLiteral(", ")) +
+           ")\nVALUES(:" + c.join(QStringLiteral(", :")) + ")";
+}
 
 const TColunaTabela& ColunaDaInsercao(const QList<TColunaTabela>& colunas, const QString& nome) {
     const TColunaTabela* coluna = ColunasTabela::Procurar(colunas, nome);
@@ -25,8 +28,16 @@ const TColunaTabela& ColunaDaInsercao(const QList<TColunaTabela>& colunas, const
     return *coluna;
 }
 
-double Decimal(const QString& texto) {
-    return texto.toDouble();  // the texts of TextoLido use "."
+// A limit of a row: the separator normalised first; an empty text is 0.
+double Limite(const QString& texto) {
+    if (texto.trimmed().isEmpty()) {
+        return 0;
+    }
+    const std::optional<double> valor = NumeroDecimal::LerNormalizado(texto);
+    if (!valor) {
+        throw std::invalid_argument(("'" + texto + "' não é um limite válido").toStdString());
+    }
+    return *valor;
 }
 
 }  // namespace
@@ -34,18 +45,7 @@ double Decimal(const QString& texto) {
 TTabelaSensores::TTabelaSensores(TConexaoBanco& banco, TConfigIni& log) : m_banco(banco), m_log(log) {}
 
 const QStringList& TTabelaSensores::ColunasInsercao() {
-    static const QStringList colunas = {"SENSOR",
-                                        "NOMESENSOR",
-                                        "TEMPERATURAMINIMA",
-                                        "TEMPERATURAMAXIMA",
-                                        "UMIDADEMINIMA",
-                                        "UMIDADEMAXIMA",
-                                        "IP",
-                                        "PORTA",
-                                        "TESTAR",
-                                        "RESULTADO",
-                                        "STATUS"};
-    return colunas;
+    return ColunasSensor::Nomes();
 }
 
 void TTabelaSensores::ApagarSessaoSensorDB(int sensor) {
@@ -91,7 +91,8 @@ void TTabelaSensores::Inserir(const QHash<QString, QVariant>& valores, const QLi
         }
         parametros.append({nome, valores.value(nome)});
     }
-    m_banco.Executar(kInsercao, parametros);
+    static const QString insercao = Insercao();
+    m_banco.Executar(insercao, parametros);
 }
 
 void TTabelaSensores::GravarArquivoConfiguracao2BD(int sensor, const QString& coluna, const QString& valor) {
@@ -174,10 +175,10 @@ TRegistroSensor TTabelaSensores::Registro(const QHash<QString, QString>& campos)
     TRegistroSensor r;
     r.Sensor = campos.value("SENSOR").toInt();
     r.NomeSensor = campos.value("NOMESENSOR");
-    r.TemperaturaMinima = Decimal(campos.value("TEMPERATURAMINIMA"));
-    r.TemperaturaMaxima = Decimal(campos.value("TEMPERATURAMAXIMA"));
-    r.UmidadeMinima = Decimal(campos.value("UMIDADEMINIMA"));
-    r.UmidadeMaxima = Decimal(campos.value("UMIDADEMAXIMA"));
+    r.TemperaturaMinima = Limite(campos.value("TEMPERATURAMINIMA"));
+    r.TemperaturaMaxima = Limite(campos.value("TEMPERATURAMAXIMA"));
+    r.UmidadeMinima = Limite(campos.value("UMIDADEMINIMA"));
+    r.UmidadeMaxima = Limite(campos.value("UMIDADEMAXIMA"));
     r.IP = campos.value("IP");
     r.Porta = campos.value("PORTA").toInt();
     r.Testar = campos.value("TESTAR");

@@ -50,12 +50,18 @@ class TTabelaSensores {
     void AbrirLista();
     QList<TRegistroSensor> ListaSensor() const;
 
+    // The columns of the sensor insert, in the order of its statement.
     static const QStringList& ColunasInsercao();
+
+    // A sensor record from the texts of one SENSOR row (as LerSensor gives them): an empty text clears
+    // its field; the four limits are read with their decimal separator normalised
+    // (NumeroDecimal::LerNormalizado) and a limit that is not a number raises std::invalid_argument.
+    // Texts are kept whole: teSensor cuts them to its own field sizes.
+    static TRegistroSensor Registro(const QHash<QString, QString>& campos);
 
   private:
     QHash<QString, QString> LerSensorSemTrava(int sensor, const QList<TColunaTabela>& colunas);
     void Inserir(const QHash<QString, QVariant>& valores, const QList<TColunaTabela>& colunas);
-    static TRegistroSensor Registro(const QHash<QString, QString>& campos);
 
     TConexaoBanco& m_banco;
     TConfigIni& m_log;

@@ -5,6 +5,7 @@
 
 #include <QLocale>
 
+#include "NumeroDecimal.h"
 #include "UntConst.h"
 
 namespace FaixaLeitura {
@@ -19,14 +20,7 @@ std::optional<double> ValorLeitura(const QString& valor) {
     if (EhSentinela(valor)) {
         return std::nullopt;
     }
-    QLocale local;
-    local.setNumberOptions(QLocale::RejectGroupSeparator | QLocale::OmitGroupSeparator);
-    bool ok = false;
-    const double numero = local.toDouble(valor.trimmed(), &ok);
-    if (!ok || !std::isfinite(numero)) {
-        return std::nullopt;
-    }
-    return numero;
+    return NumeroDecimal::Ler(valor);
 }
 
 double ValorNumerico(const QString& valor) {

@@ -22,9 +22,8 @@ inline constexpr double MARGEM_FAIXA = 0.1;
 // True for "999999", "999997" and "999996".
 bool EhSentinela(const QString& valor);
 
-// The number a reading text denotes, read with the process's decimal separator (blanks around it and a
-// leading sign allowed, no thousands separators); empty for a sentinel and for any text that is not such
-// a number (a garbled answer).
+// The number a reading text denotes, read with the process's decimal separator (NumeroDecimal::Ler);
+// empty for a sentinel and for any text that is not such a number (a garbled answer).
 std::optional<double> ValorLeitura(const QString& valor);
 
 // ValorLeitura for a text that must be a number: raises std::runtime_error naming the text otherwise.

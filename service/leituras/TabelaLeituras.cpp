@@ -192,19 +192,11 @@ void TTabelaLeituras::AtualizarGrade(int sensor) {
     m_log.GravarLog("Erro ao atualizar tabela teGridTemp no sensor: " + termometro);
 }
 
-QList<TLinhaGrade> TTabelaLeituras::CopiarGrade() const {
-    std::unique_lock trava(m_mutex);
-    const auto limite = m_limiteLeitura;
-    trava.unlock();
+QList<TLinhaGrade> TTabelaLeituras::CopiarGrade(std::chrono::milliseconds limite) const {
     TPosseGrade posse(m_gradeOcupada, limite);
     if (!posse.Tomada()) {
         throw std::runtime_error("Não foi possivel ler dados da Temperatura");
     }
-    trava.lock();
-    return teGridTemp;
-}
-
-QList<TLinhaGrade> TTabelaLeituras::GradeTomada() const {
     std::scoped_lock trava(m_mutex);
     return teGridTemp;
 }
@@ -246,9 +238,4 @@ void TTabelaLeituras::GravarFlags(const QList<TLinhaLeitura>& linhas, quint64 ge
 void TTabelaLeituras::SetLimiteEscrita(std::chrono::milliseconds limite) {
     std::scoped_lock trava(m_mutex);
     m_limiteEscrita = limite;
-}
-
-void TTabelaLeituras::SetLimiteLeitura(std::chrono::milliseconds limite) {
-    std::scoped_lock trava(m_mutex);
-    m_limiteLeitura = limite;
 }

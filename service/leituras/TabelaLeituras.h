@@ -18,11 +18,11 @@ class TConfigIni;
 // it. Rebuilt by every configuration load (main or remote thread), updated by the worker after each
 // sensor read, copied out by remote threads: every operation is safe on any thread. The grid copy follows
 // the table under the busy flag GradeOcupada: writers wait for it at most 15 000 ms and then skip, the
-// remote reader waits at most 10 000 ms and then fails.
+// remote reader waits as long as its caller allows (LimitesMetodos::kEsperaGrade) and then fails.
 //
 //   tabela.Reconstruir(teSensor, tinQtdeSensor);                 // each configuration load
 //   tabela.AtualizarLeitura(n, "+", "23,5", "61,0", false, false);  // after each sensor read
-//   QList<TLinhaGrade> grade = tabela.CopiarGrade();             // GetGridPrincipal
+//   QList<TLinhaGrade> grade = tabela.CopiarGrade(limite);       // GetGridPrincipal
 class TTabelaLeituras {
   public:
     explicit TTabelaLeituras(TConfigIni& log);
@@ -44,11 +44,10 @@ class TTabelaLeituras {
     // Rebuilds the whole grid from the table.
     void RecriarGrade();
 
-    // The grid as the remote interface hands it out; raises std::runtime_error with
-    // "Não foi possivel ler dados da Temperatura" when the flag stays taken past the reader's limit.
-    QList<TLinhaGrade> CopiarGrade() const;
-    // The grid for a caller that already holds GradeOcupada (the remote snapshot takes the flag itself).
-    QList<TLinhaGrade> GradeTomada() const;
+    // The grid as the remote interface hands it out, copied under GradeOcupada; raises
+    // std::runtime_error with "Não foi possivel ler dados da Temperatura" when the flag stays taken
+    // longer than "limite". A blocking wait: the caller sleeps until the holder releases the flag.
+    QList<TLinhaGrade> CopiarGrade(std::chrono::milliseconds limite) const;
     // A copy of TeTemperatura for the recording, page and alert steps; "geracao" (optional) receives
     // the number of the configuration load the copy belongs to.
     QList<TLinhaLeitura> Copiar(quint64* geracao = nullptr) const;
@@ -61,9 +60,8 @@ class TTabelaLeituras {
     void GravarFlags(const QList<TLinhaLeitura>& linhas, quint64 geracao);
 
     TGradeOcupada& GradeOcupada() const { return m_gradeOcupada; }
-    // Waiting limits of the grid flag; tests shorten them.
+    // Waiting limit of the writers of the grid; tests shorten it.
     void SetLimiteEscrita(std::chrono::milliseconds limite);
-    void SetLimiteLeitura(std::chrono::milliseconds limite);
 
   private:
     QList<TLinhaLeitura> MontarLinhas(const QList<TRegistroSensor>& teSensor, int quantidade,
@@ -78,5 +76,4 @@ class TTabelaLeituras {
     QList<TLinhaGrade> teGridTemp;       // guarded by m_mutex; follows TeTemperatura under GradeOcupada
     quint64 m_geracao = 0;               // guarded by m_mutex
     std::chrono::milliseconds m_limiteEscrita{15000};  // guarded by m_mutex
-    std::chrono::milliseconds m_limiteLeitura{10000};  // guarded by m_mutex
 };

@@ -51,6 +51,11 @@ int TCanalRequisicoes::RespostaFinal(int codigo, const std::optional<int>& respo
     return resposta.value_or(UntConst::kStatusFalha);
 }
 
+std::size_t TCanalRequisicoes::NaFila() const {
+    std::scoped_lock trava(m_mutex);
+    return m_fila.size();
+}
+
 int TCanalRequisicoes::Enviar(int codigo, std::function<int()> trabalho, std::chrono::milliseconds prazo) {
     auto pedido = std::make_shared<Pedido>();
     pedido->codigo = codigo;

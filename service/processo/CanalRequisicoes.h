@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -31,6 +32,8 @@ class TCanalRequisicoes {
 
     // Runs "trabalho" on the request thread and returns the answer the rules above give.
     int Enviar(int codigo, std::function<int()> trabalho, std::chrono::milliseconds prazo);
+    // Requests waiting for their turn (the running one not counted).
+    std::size_t NaFila() const;
 
   private:
     struct Pedido {
@@ -46,7 +49,7 @@ class TCanalRequisicoes {
 
     TSinalParada* m_parada;
     int m_observador = 0;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_condicao;          // new requests, the end
     std::condition_variable m_respostas;         // answers, the stop
     std::deque<std::shared_ptr<Pedido>> m_fila;  // guarded by m_mutex

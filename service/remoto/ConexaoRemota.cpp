@@ -29,6 +29,7 @@ void TConexaoRemota::Log(const QString& linha) noexcept {
     try {
         m_contexto.log->GravarLog(linha);
     } catch (...) {
+        // The log itself failed: there is nowhere left to report it, and the caller must go on.
     }
 }
 

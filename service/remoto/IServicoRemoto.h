@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <stdexcept>
 
@@ -21,13 +22,6 @@ struct TStatusDiscador {
 };
 
 // One input (1 or 2) of the remote alarm module as the module link reports it.
-struct TEntradaModuloRemoto {
-    QString cor;           // colour name for the input ("clBlue", "clRed", ...)
-    QString estado;        // "0" at rest, anything else activated
-    QString textoRepouso;  // " - Repouso" while located, else empty
-    QString textoStatus;   // " - Não Localizado" while not located, else empty
-};
-
 // Raised by InserirSensor to name the column whose value the store could not take.
 class ErroCampoSensor : public std::runtime_error {
   public:
@@ -70,16 +64,18 @@ class IServicoRemoto {
     virtual void InserirSensor(const QList<QPair<QString, QVariant>>& campos) = 0;
     virtual void RefreshConfiguracao() = 0;
 
-    // --- readings: the grid busy flag GradeOcupada and the grid table teGridTemp
-    virtual bool TentarOcuparGrade() = 0;  // indivisible test-and-set; true when this caller took it
-    virtual void LiberarGrade() = 0;
-    virtual QList<TLinhaGrade> LinhasGrade() = 0;  // called only while holding the flag
+    // --- readings
+    // The grid table teGridTemp, copied under the busy flag GradeOcupada after waiting (blocked) at most
+    // "limite" for it; raises std::runtime_error "Não foi possivel ler dados da Temperatura" otherwise.
+    virtual QList<TLinhaGrade> CopiarGrade(std::chrono::milliseconds limite) = 0;
     // TemperaturaMostrar of the sensor's row of TeTemperatura; nullopt when there is no such row.
     virtual std::optional<QString> TemperaturaMostrar(int sensor) = 0;
 
     // --- device status
     virtual TStatusDiscador StatusDiscador() = 0;
-    virtual TEntradaModuloRemoto EntradaModuloRemoto(int entrada) = 0;
+    // The status text of the remote module's input 1 or 2 as GetStatusModuloRemotoS1/S2 hand it out:
+    // "-1" while the module is not monitored, else colour "||" the input's text.
+    virtual QString StatusModuloRemoto(int entrada) = 0;
     virtual QString SaldoSms() = 0;  // the last known balance text; "-1" or empty when none is known
 
     // --- requests to the main thread; both block until it has answered (200 or 401)

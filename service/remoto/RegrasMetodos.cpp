@@ -1,8 +1,10 @@
 #include "RegrasMetodos.h"
 
+#include <iterator>
+
 #include <QLocale>
 
-#include "IServicoRemoto.h"
+#include "ColunasSensor.h"
 #include "UntControleVersao.h"
 
 namespace RegrasMetodos {
@@ -25,31 +27,10 @@ QStringList SegmentosMensagem(const QString& texto) {
     return linhas;
 }
 
-QString StatusModuloRemoto(bool monitorando, const QString& nomeEntrada,
-                           const TEntradaModuloRemoto& entrada) {
-    if (!monitorando) {
-        return QStringLiteral("-1");
-    }
-    const QString situacao = entrada.estado == QLatin1String("0")
-                                 ? entrada.textoRepouso + entrada.textoStatus
-                                 : QStringLiteral(" - ") + QStringLiteral("Acionando") + entrada.textoStatus;
-    return entrada.cor + QStringLiteral("||") + nomeEntrada + situacao;
-}
-
-QChar SeparadorDecimalServico() {
-    return UntControleVersao::LerInfoLocal(1) == QLatin1String("0416") ? u',' : u'.';
-}
-
-QString NormalizarDecimal(const QString& texto, QChar separador) {
-    return UntControleVersao::TrocarSeparadorDecimal(separador, texto).trimmed();
-}
-
-std::optional<double> LerDecimal(const QString& normalizado, QChar separador) {
-    QLocale local = separador == u',' ? QLocale(QLocale::Portuguese, QLocale::Brazil) : QLocale::c();
-    local.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double valor = local.toDouble(normalizado, &ok);
-    return ok ? std::optional<double>(valor) : std::nullopt;
+QLocale LocalDecimalServico() {
+    return UntControleVersao::LerInfoLocal(1) == QLatin1String("0416")
+               ? QLocale(QLocale::Portuguese, QLocale::Brazil)
+               : QLocale::c();
 }
 
 QList<TColunaRemota> ColunasGrade() {
@@ -75,20 +56,23 @@ QList<TColunaRemota> ColunasConfiguracao() {
 }
 
 QList<TColunaRemota> ColunasSensor() {
-    const auto decimal = [](const char* nome) {
-        return TColunaRemota{QString::fromLatin1(nome), TipoColuna::Decimal, 15, false};
-    };
-    return {{QStringLiteral("SENSOR"), TipoColuna::Inteiro, 0, true},
-            {QStringLiteral("NOMESENSOR"), TipoColuna::Texto, 255, false},
-            decimal("TEMPERATURAMINIMA"),
-            decimal("TEMPERATURAMAXIMA"),
-            decimal("UMIDADEMINIMA"),
-            decimal("UMIDADEMAXIMA"),
-            {QStringLiteral("IP"), TipoColuna::Texto, 255, false},
-            {QStringLiteral("PORTA"), TipoColuna::Inteiro, 0, false},
-            {QStringLiteral("TESTAR"), TipoColuna::Texto, 255, false},
-            {QStringLiteral("RESULTADO"), TipoColuna::Texto, 255, false},
-            {QStringLiteral("STATUS"), TipoColuna::Texto, 1, false}};
+    // Type, size and required flag of each column of SENSOR, in the table's order.
+    const struct {
+        TipoColuna tipo;
+        int tamanho;
+        bool obrigatorio;
+    } formato[] = {
+        {TipoColuna::Inteiro, 0, true},   {TipoColuna::Texto, 255, false},  {TipoColuna::Decimal, 15, false},
+        {TipoColuna::Decimal, 15, false}, {TipoColuna::Decimal, 15, false}, {TipoColuna::Decimal, 15, false},
+        {TipoColuna::Texto, 255, false},  {TipoColuna::Inteiro, 0, false},  {TipoColuna::Texto, 255, false},
+        {TipoColuna::Texto, 255, false},  {TipoColuna::Texto, 1, false}};
+    const QStringList& nomes = ColunasSensor::Nomes();
+    static_assert(std::size(formato) == 11);
+    QList<TColunaRemota> colunas;
+    for (qsizetype i = 0; i < nomes.size(); ++i) {
+        colunas.append({nomes.at(i), formato[i].tipo, formato[i].tamanho, formato[i].obrigatorio});
+    }
+    return colunas;
 }
 
 QList<TColunaRemota> ColunasEmail() {

@@ -184,6 +184,7 @@ void TRelatorioTempUmid::Log(const QString& linha) noexcept {
     try {
         m_log.GravarLog(linha);
     } catch (...) {
+        // The log itself failed: there is nowhere left to report it, and the caller must go on.
     }
 }
 

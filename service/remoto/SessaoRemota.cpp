@@ -21,6 +21,7 @@ void TSessaoRemota::Log(const QString& linha) noexcept {
     try {
         m_log.GravarLog(linha);
     } catch (...) {
+        // The log itself failed: there is nowhere left to report it, and the caller must go on.
     }
 }
 

@@ -2,20 +2,49 @@
 
 #include <mutex>
 
-#include <QElapsedTimer>
 #include <QThread>
 
 #include "ControleLeituraRemoto.h"
 #include "IServicoRemoto.h"
 #include "ManipuladorExcecao.h"
 #include "MyVigenereCipher.h"
+#include "NumeroDecimal.h"
 #include "RegrasMetodos.h"
 #include "RelatorioTempUmid.h"
 #include "UntConfigIni.h"
 #include "UntConst.h"
+#include "UntControleVersao.h"
 #include "VinculoServico.h"
 
 namespace {
+
+// A parameter of SetGravarDadosSensor as the value of its column: an integer (blank allowed unless the
+// column is required), a decimal read with the separator normalised, or the text itself. "valor"
+// becomes the normalised text of a decimal, so a failure names what was read.
+QVariant ValorColunaSensor(const TColunaRemota& coluna, QString& valor, const QLocale& local) {
+    switch (coluna.tipo) {
+        case TipoColuna::Inteiro: {
+            bool ok = false;
+            const int n = valor.trimmed().toInt(&ok);
+            if (!ok && (coluna.obrigatorio || !valor.trimmed().isEmpty())) {
+                throw std::runtime_error(
+                    ("'" + valor + QStringLiteral("' não é um número inteiro válido")).toStdString());
+            }
+            return ok ? QVariant(n) : QVariant();
+        }
+        case TipoColuna::Decimal: {
+            valor = UntControleVersao::TrocarSeparadorDecimal(local.decimalPoint().at(0), valor);
+            const std::optional<double> numero = NumeroDecimal::Ler(valor, local);
+            if (!numero) {
+                throw std::runtime_error(
+                    ("'" + valor + QStringLiteral("' não é um número válido")).toStdString());
+            }
+            return *numero;
+        }
+        default:
+            return valor;
+    }
+}
 
 constexpr int kOk = UntConst::kStatusOk;
 constexpr int kFalha = UntConst::kStatusFalha;
@@ -184,32 +213,13 @@ TServerMethods::Tabela TServerMethods::GetListaProvedorSms() {
 TServerMethods::Tabela TServerMethods::GetGridPrincipal() {
     return TabelaDe(QStringLiteral("GetGridPrincipal-"), [&] {
         TVinculoServico::TUso uso(m_vinculo);
-        IServicoRemoto& s = uso.Servico();
-        QElapsedTimer espera;
-        espera.start();
-        // The holder keeps the flag for a copy of microseconds: yield first, then poll each millisecond.
-        for (int tentativa = 0; !s.TentarOcuparGrade(); ++tentativa) {
-            if (espera.elapsed() >= m_tempos.limiteGrade.count()) {
-                throw std::runtime_error("Não foi possivel ler dados da Temperatura");
-            }
-            if (tentativa < 50) {
-                QThread::yieldCurrentThread();
-            } else {
-                QThread::msleep(1);
-            }
-        }
-        struct TLiberar {
-            IServicoRemoto& s;
-            ~TLiberar() { s.LiberarGrade(); }
-        } liberar{s};
-        CopiarGrade(s);
+        PreencherGrade(uso.Servico().CopiarGrade(m_tempos.limiteGrade));
         return Tabela(teGrid);
     });
 }
 
-void TServerMethods::CopiarGrade(IServicoRemoto& servico) {
+void TServerMethods::PreencherGrade(const QList<TLinhaGrade>& linhas) {
     teGrid.Limpar();
-    const QList<TLinhaGrade> linhas = servico.LinhasGrade();
     for (const TLinhaGrade& linha : linhas) {
         const QString sensor = QString::number(linha.Termometro.trimmed().toInt());
         const auto r = std::find_if(linhas.begin(), linhas.end(),
@@ -261,13 +271,7 @@ QString TServerMethods::GetStatusDiscador() {
 QString TServerMethods::StatusModulo(int entrada, const QString& prefixo) {
     return Texto(prefixo, [&] {
         TVinculoServico::TUso uso(m_vinculo);
-        IServicoRemoto& s = uso.Servico();
-        const TParametrosServico p = s.Parametros();
-        if (!p.tboAcionarModuloRemoto) {
-            return QStringLiteral("-1");
-        }
-        const QString nome = entrada == 1 ? p.tstModuloRemotoEntrada01 : p.tstModuloRemotoEntrada02;
-        return RegrasMetodos::StatusModuloRemoto(true, nome, s.EntradaModuloRemoto(entrada));
+        return uso.Servico().StatusModuloRemoto(entrada);
     });
 }
 
@@ -417,46 +421,27 @@ int TServerMethods::SetGravarDadosSensor(const QString& pstOperacao, const QStri
             return kFalha;
         }
         ExigirParametro(pstSensor, QStringLiteral("SetGravarDadosSensor"));
-        const QChar separador = RegrasMetodos::SeparadorDecimalServico();
+        const QLocale local = RegrasMetodos::LocalDecimalServico();
         QList<QPair<QString, QVariant>> campos;
+        // The parameters in the order of the columns of SENSOR; a new sensor has no test result yet.
+        const QString valores[] = {pstSensor,
+                                   pstNomeSensor,
+                                   pstTemperaturaMinima,
+                                   pstTemperaturaMaxima,
+                                   pstUmidadeMinima,
+                                   pstUmidadeMaxima,
+                                   pstIp,
+                                   pstPorta,
+                                   pstTestar,
+                                   QString(),
+                                   pstStatus};
+        const QList<TColunaRemota> colunas = RegrasMetodos::ColunasSensor();
         // Each column is converted as it is set, so a failure names the column and its value.
-        const auto texto = [&](const char* nome, const QString& v) {
-            campo = QLatin1String(nome);
-            valor = v;
-            campos.append({campo, v});
-        };
-        const auto inteiro = [&](const char* nome, const QString& v, bool exigido) {
-            campo = QLatin1String(nome);
-            valor = v;
-            bool ok = false;
-            const int n = v.trimmed().toInt(&ok);
-            if (!ok && (exigido || !v.trimmed().isEmpty())) {
-                throw std::runtime_error(
-                    ("'" + v + QStringLiteral("' não é um número inteiro válido")).toStdString());
-            }
-            campos.append({campo, ok ? QVariant(n) : QVariant()});
-        };
-        const auto decimal = [&](const char* nome, const QString& v) {
-            campo = QLatin1String(nome);
-            valor = RegrasMetodos::NormalizarDecimal(v, separador);
-            const auto numero = RegrasMetodos::LerDecimal(valor, separador);
-            if (!numero) {
-                throw std::runtime_error(
-                    ("'" + valor + QStringLiteral("' não é um número válido")).toStdString());
-            }
-            campos.append({campo, *numero});
-        };
-        inteiro("SENSOR", pstSensor, true);
-        texto("NOMESENSOR", pstNomeSensor);
-        decimal("TEMPERATURAMINIMA", pstTemperaturaMinima);
-        decimal("TEMPERATURAMAXIMA", pstTemperaturaMaxima);
-        decimal("UMIDADEMINIMA", pstUmidadeMinima);
-        decimal("UMIDADEMAXIMA", pstUmidadeMaxima);
-        texto("IP", pstIp);
-        inteiro("PORTA", pstPorta, false);
-        texto("TESTAR", pstTestar);
-        texto("RESULTADO", QString());
-        texto("STATUS", pstStatus);
+        for (qsizetype i = 0; i < colunas.size(); ++i) {
+            campo = colunas.at(i).nome;
+            valor = valores[i];
+            campos.append({campo, ValorColunaSensor(colunas.at(i), valor, local)});
+        }
         s.InserirSensor(campos);
         return kOk;
     } catch (const ErroCampoSensor& e) {

@@ -11,6 +11,7 @@
 class TConfigIni;
 class TVinculoServico;
 class IServicoRemoto;
+struct TLinhaGrade;
 
 // Waits of the remote methods; tests shorten them.
 struct TTemposMetodos {
@@ -87,7 +88,9 @@ class TServerMethods {
     template <typename F>
     Tabela TabelaDe(const QString& prefixo, F&& trabalho);
     void ExigirParametro(const QString& valor, const QString& nomeMetodo);
-    void CopiarGrade(IServicoRemoto& servico);
+    // teGrid from the service's grid rows: each row is looked up by its sensor number; a row that cannot
+    // be found is logged and skipped.
+    void PreencherGrade(const QList<TLinhaGrade>& linhas);
     Tabela LerMensagem(const QString& prefixo, const QString& chave, TTabelaRemota& tabela);
     QString StatusModulo(int entrada, const QString& prefixo);
     void ExigirTexto(const QString& valor, const QString& linhaLog);

@@ -5,6 +5,7 @@
 
 #include <QLocale>
 
+#include "FaixaLeitura.h"
 #include "FormatoDataHora.h"
 #include "UntConst.h"
 
@@ -113,27 +114,14 @@ QStringList CabecaTabelaLeituras() {
     return l;
 }
 
-bool EhSentinela(const QString& valor) {
-    return valor == QLatin1String(UntConst::kValorSemLeitura) ||
-           valor == QLatin1String(UntConst::kValorSemSensor) ||
-           valor == QLatin1String(UntConst::kValorNaoMonitorado);
-}
-
-// A reading text as a number; the separator may be "." or ",".
-double NumeroLeitura(const QString& valor, bool* ok) {
-    const QLocale local;
-    const QString texto = UntControleVersao::TrocarSeparadorDecimal(local.decimalPoint().at(0), valor);
-    return local.toDouble(texto, ok);
-}
-
+// A reading that is no sentinel must be a number: the page fails otherwise, naming the sensor.
 double NumeroObrigatorio(const QString& valor, const QString& sensor) {
-    bool ok = false;
-    const double v = NumeroLeitura(valor, &ok);
-    if (!ok) {
+    const std::optional<double> v = FaixaLeitura::ValorLeitura(valor);
+    if (!v) {
         throw std::runtime_error(
             ("'" + valor + "' não é um valor de leitura válido (sensor " + sensor + ")").toStdString());
     }
-    return v;
+    return *v;
 }
 
 struct TextoValor {
@@ -158,12 +146,8 @@ TextoValor TextoLeitura(const QString& valor, const QString& sensor,
 
 // Out of range: at or beyond a limit. Sentinels and unreadable values never are.
 bool ForaDaFaixa(const QString& valor, double minimo, double maximo) {
-    if (EhSentinela(valor)) {
-        return false;
-    }
-    bool ok = false;
-    const double v = NumeroLeitura(valor, &ok);
-    return ok && (v >= maximo || v <= minimo);
+    const std::optional<double> v = FaixaLeitura::ValorLeitura(valor);
+    return v && FaixaLeitura::FaixaSimples(*v, minimo, maximo);
 }
 
 QStringList Celula(const QString& abertura, const QString& texto, bool negrito) {

@@ -118,7 +118,8 @@ TEST_F(Motor, TextoTemOTituloAsLinhasEOResumo) {
     EXPECT_TRUE(texto.contains("Sensor: " + kSensor));
     EXPECT_TRUE(texto.contains("01/03/2026 - 00:10"));
     EXPECT_TRUE(texto.contains(QString::fromUtf8("mínima 4,3 °C, máxima 5,3 °C")));
-    EXPECT_TRUE(texto.contains(QString::fromUtf8("Limites: temperatura de 2,0 a 8,0 °C, umidade de 30,0 a 80,0 %")));
+    EXPECT_TRUE(
+        texto.contains(QString::fromUtf8("Limites: temperatura de 2,0 a 8,0 °C, umidade de 30,0 a 80,0 %")));
     EXPECT_EQ(texto.count('\n'), 4 + 1 + 3 + 1);  // title (four lines), header, rows, summary on one line
 }
 

@@ -1,7 +1,10 @@
 // A corpus of malformed frames a hostile or broken peer might send. Each must be rejected cleanly.
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
+#include "AcordoChave.h"
+#include "CatalogoRemoto.h"
 #include "ExercitarDecodificador.h"
 #include "ProtocoloRemoto.h"
 #include "QuadroRpc.h"
@@ -51,12 +54,50 @@ QList<QByteArray> Corpus() {
     return c;
 }
 
+// A frame is refused when it does not decode, or when what reads its content refuses it: a table that
+// is not one, a method that does not exist or whose arguments do not convert, a handshake field that is
+// not the Base64 it must be.
+bool Recusado(const QByteArray& quadro) {
+    const TDecodificacaoRpc d = QuadroRpc::Decodificar(quadro);
+    if (!d.ok) {
+        return true;
+    }
+    const TMensagemRpc& m = d.mensagem;
+    const QJsonObject params = m.params.toObject();
+    switch (m.tipo) {
+        case TMensagemRpc::Tipo::Resposta:
+            return !TTabelaRemota::DeJson(m.resultado);
+        case TMensagemRpc::Tipo::Erro:
+            return false;
+        case TMensagemRpc::Tipo::Chamada:
+        case TMensagemRpc::Tipo::Notificacao:
+            break;
+    }
+    if (m.metodo == QLatin1String("Ola")) {
+        return !AcordoChave::DecodificarBase64(params.value(QLatin1String("desafio")),
+                                               AcordoChave::kTamanhoDesafio);
+    }
+    if (m.metodo == QLatin1String("Autenticar")) {
+        return !AcordoChave::DecodificarBase64(params.value(QLatin1String("prova")), 32);
+    }
+    const TAssinaturaMetodo* assinatura = CatalogoRemoto::Procurar(m.metodo);
+    QString erro;
+    return !assinatura || !CatalogoRemoto::ConverterArgumentos(*assinatura, m.params, &erro);
+}
+
 TEST(CorpusMalformado, NenhumQuadroDerrubaODecodificador) {
     for (const QByteArray& quadro : Corpus()) {
         ExercitarDecodificador(quadro);
         ExercitarDecodificador(quadro + '\n' + quadro);
     }
     SUCCEED();
+}
+
+TEST(CorpusMalformado, TodoQuadroEhRecusado) {
+    const QList<QByteArray> corpus = Corpus();
+    for (qsizetype i = 0; i < corpus.size(); ++i) {
+        EXPECT_TRUE(Recusado(corpus[i])) << i << ": " << corpus[i].left(120).toStdString();
+    }
 }
 
 TEST(CorpusMalformado, PrefixosDeUmaRespostaNuncaViramTabela) {

@@ -14,7 +14,6 @@ constexpr int kTipoEmailTemperatura = 1;
 constexpr int kTipoEmailUmidade = 2;
 constexpr int kTipoEmailModuloRemoto = 8;
 constexpr int kTipoEmailSemLeitura = 11;  // a silent sensor and its return
-constexpr int kCiclosParaConfirmar = 2;   // acts when the counter goes above this
 
 }  // namespace
 
@@ -23,8 +22,8 @@ TAlertasEmail::TAlertasEmail(TListaTermometros& teListaTermometros, IArmazemChav
     : m_lista(teListaTermometros), m_chaves(chaves), m_eventos(eventos), m_fila(fila) {}
 
 void TAlertasEmail::Reiniciar() {
-    tinConfirmaEnvioEmail = 0;
-    tinConfirmaEnvioEmailModRem = 0;
+    tinConfirmaEnvioEmail.Zerar();
+    tinConfirmaEnvioEmailModRem.Zerar();
     tdtUltTempExcModRemotoEmail = QDateTime();
 }
 
@@ -37,15 +36,9 @@ void TAlertasEmail::MonitorarEmail(const QList<TLinhaLeitura>& linhas, const TCi
         return;
     }
     ComporAlertaEmail(linhas, ciclo);
-    if (!ttyMensagem.isEmpty()) {
-        ++tinConfirmaEnvioEmail;
-    }
-    if (tinConfirmaEnvioEmail > kCiclosParaConfirmar) {
-        if (PodeEnviar(m_fila.FStartedJob(), ciclo)) {
-            EnfileirarEmailAlerta(ciclo);
-            m_fila.IniciarEnvioEmail();
-        }
-        tinConfirmaEnvioEmail = 0;
+    if (tinConfirmaEnvioEmail.Contar(!ttyMensagem.isEmpty()) && PodeEnviar(m_fila.FStartedJob(), ciclo)) {
+        EnfileirarEmailAlerta(ciclo);
+        m_fila.IniciarEnvioEmail();
     }
     EnfileirarVoltaram(ciclo);
 }
@@ -129,15 +122,10 @@ void TAlertasEmail::MonitorarEmailModuloRemoto(const TCicloAlerta& ciclo) {
                                      ttyMensagemEventoModRemotoEmail};
     ComposicaoAlerta::ComporModuloRemoto(ciclo.modulo, par.tstModuloRemotoEntrada01,
                                          par.tstModuloRemotoEntrada02, listas);
-    if (!ttyMensagemModRemotoEmail.isEmpty()) {
-        ++tinConfirmaEnvioEmailModRem;
-    }
-    if (tinConfirmaEnvioEmailModRem > kCiclosParaConfirmar) {
-        if (PodeEnviar(m_fila.FStartedJobMRem(), ciclo)) {
-            EnfileirarEmailModuloRemoto(ciclo);
-            m_fila.IniciarEnvioEmail();
-        }
-        tinConfirmaEnvioEmailModRem = 0;
+    if (tinConfirmaEnvioEmailModRem.Contar(!ttyMensagemModRemotoEmail.isEmpty()) &&
+        PodeEnviar(m_fila.FStartedJobMRem(), ciclo)) {
+        EnfileirarEmailModuloRemoto(ciclo);
+        m_fila.IniciarEnvioEmail();
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QStringList>
 
+#include "ConfirmacaoCiclos.h"
 #include "CicloAlerta.h"
 #include "LinhaLeitura.h"
 
@@ -42,8 +43,8 @@ class TAlertasEmail {
     const QStringList& MensagemModRemoto() const { return ttyMensagemModRemotoEmail; }
     const QStringList& SensorMensagemModRemoto() const { return ttySensorMensagemModRemotoEmail; }
     const QStringList& MensagemEventoModRemoto() const { return ttyMensagemEventoModRemotoEmail; }
-    int ConfirmaEnvioEmail() const { return tinConfirmaEnvioEmail; }
-    int ConfirmaEnvioEmailModRem() const { return tinConfirmaEnvioEmailModRem; }
+    int ConfirmaEnvioEmail() const { return tinConfirmaEnvioEmail.Ciclos(); }
+    int ConfirmaEnvioEmailModRem() const { return tinConfirmaEnvioEmailModRem.Ciclos(); }
 
   private:
     void ComporAlertaEmail(const QList<TLinhaLeitura>& linhas, const TCicloAlerta& ciclo);
@@ -65,8 +66,8 @@ class TAlertasEmail {
     QStringList ttyMensagemModRemotoEmail;
     QStringList ttySensorMensagemModRemotoEmail;
     QStringList ttyMensagemEventoModRemotoEmail;
-    int tinConfirmaEnvioEmail = 0;
-    int tinConfirmaEnvioEmailModRem = 0;
+    TConfirmacaoCiclos tinConfirmaEnvioEmail;
+    TConfirmacaoCiclos tinConfirmaEnvioEmailModRem;
     QDateTime tdtUltTempExcModRemotoEmail;
     TAlertaSemLeitura* m_semLeitura = nullptr;
     qsizetype m_inicioSemLeitura = 0;  // first position of ttyMensagem that is a silent-sensor alert

@@ -12,8 +12,7 @@ namespace {
 
 constexpr int kTipoSms = 6;
 constexpr int kTipoSmsModuloRemoto = 9;
-constexpr int kTipoSmsSemLeitura = 12;   // a silent sensor and its return
-constexpr int kCiclosParaConfirmar = 2;  // acts when the counter goes above this
+constexpr int kTipoSmsSemLeitura = 12;  // a silent sensor and its return
 
 }  // namespace
 
@@ -22,8 +21,8 @@ TAlertasSms::TAlertasSms(TListaTermometros& teListaTermometros, IArmazemChaves& 
     : m_lista(teListaTermometros), m_chaves(chaves), m_eventos(eventos), m_enviador(enviador) {}
 
 void TAlertasSms::Reiniciar() {
-    tinConfirmaEnvioSms = 0;
-    tinConfirmaEnvioModRemotoSms = 0;
+    tinConfirmaEnvioSms.Zerar();
+    tinConfirmaEnvioModRemotoSms.Zerar();
     tdtUltTempExcModRemotoSms = QDateTime();
 }
 
@@ -32,14 +31,9 @@ void TAlertasSms::MonitorarSMS(const QList<TLinhaLeitura>& linhas, const TCicloA
         return;
     }
     ComporAlertaSms(linhas, ciclo);
-    if (!ttyMensagemSms.isEmpty()) {
-        ++tinConfirmaEnvioSms;
-    }
-    if (tinConfirmaEnvioSms > kCiclosParaConfirmar) {
-        if (!ciclo.parametros.tstURLSMS.trimmed().isEmpty()) {
-            EnviarAlertaSms(ciclo);
-        }
-        tinConfirmaEnvioSms = 0;
+    if (tinConfirmaEnvioSms.Contar(!ttyMensagemSms.isEmpty()) &&
+        !ciclo.parametros.tstURLSMS.trimmed().isEmpty()) {
+        EnviarAlertaSms(ciclo);
     }
     EnviarVoltaram(ciclo);
 }
@@ -128,14 +122,9 @@ void TAlertasSms::MonitorarSMSModuloRemoto(const TCicloAlerta& ciclo) {
                                      ttyMensagemEventoModRemotoSms};
     ComposicaoAlerta::ComporModuloRemoto(ciclo.modulo, par.tstModuloRemotoEntrada01,
                                          par.tstModuloRemotoEntrada02, listas);
-    if (!ttyMensagemModRemotoSms.isEmpty()) {
-        ++tinConfirmaEnvioModRemotoSms;
-    }
-    if (tinConfirmaEnvioModRemotoSms > kCiclosParaConfirmar) {
-        if (!par.tstURLSMS.trimmed().isEmpty()) {
-            EnviarSmsModuloRemoto(ciclo);
-        }
-        tinConfirmaEnvioModRemotoSms = 0;
+    if (tinConfirmaEnvioModRemotoSms.Contar(!ttyMensagemModRemotoSms.isEmpty()) &&
+        !par.tstURLSMS.trimmed().isEmpty()) {
+        EnviarSmsModuloRemoto(ciclo);
     }
 }
 

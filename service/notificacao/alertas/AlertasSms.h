@@ -4,6 +4,7 @@
 #include <QList>
 #include <QStringList>
 
+#include "ConfirmacaoCiclos.h"
 #include "CicloAlerta.h"
 #include "LinhaLeitura.h"
 
@@ -41,8 +42,8 @@ class TAlertasSms {
     const QStringList& MensagemEventoSms() const { return ttyMensagemEventoSms; }
     const QStringList& MensagemModRemoto() const { return ttyMensagemModRemotoSms; }
     const QStringList& SensorMensagemModRemoto() const { return ttySensorMensagemModRemotoSms; }
-    int ConfirmaEnvioSms() const { return tinConfirmaEnvioSms; }
-    int ConfirmaEnvioModRemotoSms() const { return tinConfirmaEnvioModRemotoSms; }
+    int ConfirmaEnvioSms() const { return tinConfirmaEnvioSms.Ciclos(); }
+    int ConfirmaEnvioModRemotoSms() const { return tinConfirmaEnvioModRemotoSms.Ciclos(); }
 
   private:
     void ComporAlertaSms(const QList<TLinhaLeitura>& linhas, const TCicloAlerta& ciclo);
@@ -62,8 +63,8 @@ class TAlertasSms {
     QStringList ttyMensagemModRemotoSms;
     QStringList ttySensorMensagemModRemotoSms;
     QStringList ttyMensagemEventoModRemotoSms;
-    int tinConfirmaEnvioSms = 0;
-    int tinConfirmaEnvioModRemotoSms = 0;
+    TConfirmacaoCiclos tinConfirmaEnvioSms;
+    TConfirmacaoCiclos tinConfirmaEnvioModRemotoSms;
     QDateTime tdtUltTempExcModRemotoSms;
     TAlertaSemLeitura* m_semLeitura = nullptr;
     qsizetype m_inicioSemLeitura = 0;  // first position of ttyMensagemSms that is a silent-sensor alert

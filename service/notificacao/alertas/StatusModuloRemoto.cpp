@@ -34,11 +34,13 @@ QString GetStatusModuloRemotoS2(const TParametrosServico& parametros, const TEnt
                                  modulo.S2);
 }
 
-QString GetFormatModuloRemotoWebS1(const TParametrosServico& parametros, const TEntradasModuloRemoto& modulo) {
+QString GetFormatModuloRemotoWebS1(const TParametrosServico& parametros,
+                                   const TEntradasModuloRemoto& modulo) {
     return GetFormatModuloRemotoWeb(parametros.tstModuloRemotoEntrada01, modulo.S1);
 }
 
-QString GetFormatModuloRemotoWebS2(const TParametrosServico& parametros, const TEntradasModuloRemoto& modulo) {
+QString GetFormatModuloRemotoWebS2(const TParametrosServico& parametros,
+                                   const TEntradasModuloRemoto& modulo) {
     return GetFormatModuloRemotoWeb(parametros.tstModuloRemotoEntrada02, modulo.S2);
 }
 

@@ -1,9 +1,11 @@
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ApoioAlerta.h"
+#include "ConfirmacaoCiclos.h"
 #include "ListaTermometros.h"
 #include "RegrasAlerta.h"
 
@@ -377,3 +379,17 @@ TEST(ListaTermometros, Devido) {
 }
 
 }  // namespace
+
+// Cycles without an alert neither count nor clear the count; the third cycle with one confirms it.
+TEST(ConfirmacaoCiclos, TerceiroCicloComAlertaConfirmaERecomeca) {
+    const bool alertas[] = {true, false, true, false, true, true, true, true};
+    const bool confirma[] = {false, false, false, false, true, false, false, true};
+    TConfirmacaoCiclos c;
+    for (size_t i = 0; i < std::size(alertas); ++i) {
+        EXPECT_EQ(c.Contar(alertas[i]), confirma[i]) << i;
+    }
+    EXPECT_EQ(c.Ciclos(), 0);
+    c.Contar(true);
+    c.Zerar();
+    EXPECT_EQ(c.Ciclos(), 0);
+}

@@ -80,3 +80,34 @@ TEST_F(TabelaSensores, InclusaoComParametrosEListaCarregada) {
 }
 
 }  // namespace
+
+// The record of a SENSOR row reads its limits with the separator normalised, in any locale, and refuses a
+// limit that is not a number (the list of GetListaSensor used to read "12,5" as 0 and garbage as 0).
+TEST(RegistroSensor, LimitesLidosComOSeparadorNormalizado) {
+    struct Caso {
+        QLocale local;
+        const char* texto;
+        bool valido;
+        double valor;
+    };
+    const QLocale ptBr(QLocale::Portuguese, QLocale::Brazil);
+    const Caso casos[] = {{ptBr, "12,5", true, 12.5},         {ptBr, "12.5", true, 12.5},
+                          {QLocale::c(), "12,5", true, 12.5}, {QLocale::c(), "-3.25", true, -3.25},
+                          {QLocale::c(), "", true, 0},        {ptBr, "x", false, 0},
+                          {QLocale::c(), "1,234.5", false, 0}};
+    const QLocale anterior;
+    for (const Caso& c : casos) {
+        QLocale::setDefault(c.local);
+        const QHash<QString, QString> campos{
+            {"SENSOR", "3"}, {"TEMPERATURAMINIMA", c.texto}, {"TESTAR", "SIM"}};
+        if (c.valido) {
+            const TRegistroSensor r = TTabelaSensores::Registro(campos);
+            EXPECT_DOUBLE_EQ(r.TemperaturaMinima, c.valor) << c.texto;
+            EXPECT_EQ(r.Sensor, 3);
+            EXPECT_EQ(r.Testar, "SIM");  // the table's text, whole
+        } else {
+            EXPECT_THROW(TTabelaSensores::Registro(campos), std::invalid_argument) << c.texto;
+        }
+    }
+    QLocale::setDefault(anterior);
+}

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <functional>
+#include <future>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -88,16 +89,22 @@ TEST(ConexaoTcp, LeExatamenteOsBytesPedidosESobraFicaParaDescartar) {
     EXPECT_TRUE(conexao.Aberta());
 }
 
+// The short read limit starts only once the peer's nine bytes are on this side of the loopback, so a
+// slow peer cannot make the test see fewer of them.
 TEST(ConexaoTcp, RespostaIncompletaEsgotaOTempoDeLeitura) {
-    TParTeste par([](int fd) {
+    std::promise<void> enviou;
+    std::future<void> enviado = enviou.get_future();
+    TParTeste par([&](int fd) {
         AguardarPedido(fd);
         EnviarTexto(fd, "A+235c610");
+        enviou.set_value();
         AguardarPedido(fd);  // holds the connection open until the client leaves
     });
     TConexaoTcp conexao;
     QString erro;
     ASSERT_TRUE(conexao.Conectar("127.0.0.1", par.Porta(), 5000, &erro));
     ASSERT_TRUE(conexao.Enviar("a", 5000, &erro));
+    ASSERT_EQ(enviado.wait_for(std::chrono::seconds(60)), std::future_status::ready);
     QByteArray dados;
     EXPECT_FALSE(conexao.LerExato(10, 300, &dados, &erro));
     EXPECT_EQ(erro, TConexaoTcp::kErroTempoLeitura);

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <future>
 #include <thread>
 
 #include <QLocale>
@@ -361,14 +362,16 @@ TEST_F(DispositivosSimulados, PausaDepoisDaLeituraFicaForaDoMutex) {
     tempos.DelayLeitura = 3000;
     TFDMLerSocks lento(tempos);
     const QString ip = Sim().EnderecoSensor(1);
-    std::atomic<bool> atualizou{false};
-    std::thread leitor([&] { lento.LerSensor(1, ip, 8204, "S", [&] { atualizou = true; }); });
-    while (!atualizou) {
-        std::this_thread::yield();
+    std::promise<void> atualizou;
+    std::future<void> atualizado = atualizou.get_future();
+    std::thread leitor([&] { lento.LerSensor(1, ip, 8204, "S", [&] { atualizou.set_value(); }); });
+    const bool chegou = atualizado.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    EXPECT_TRUE(chegou) << "a leitura não atualizou a linha";
+    if (chegou) {
+        // while the reader sleeps its pause, the fields are free for others
+        lento.ZerarProtocolo();
+        EXPECT_EQ(lento.RetornaSinalTemp(), " ");
     }
-    // while the reader sleeps its pause, the fields are free for others
-    lento.ZerarProtocolo();
-    EXPECT_EQ(lento.RetornaSinalTemp(), " ");
     leitor.join();
 }
 

@@ -52,7 +52,7 @@ class TabelaLeituras : public ::testing::Test {
     }
 
     TLinhaGrade LinhaGrade(int n) const {
-        for (const TLinhaGrade& g : tabela.CopiarGrade()) {
+        for (const TLinhaGrade& g : tabela.CopiarGrade(10s)) {
             if (g.Termometro == QString::number(n)) {
                 return g;
             }
@@ -88,7 +88,7 @@ TEST_F(TabelaLeituras, LinhasDeSensoresComFalta) {
         EXPECT_EQ(l.ForaFaixa, "N");
         EXPECT_EQ(l.ForaFaixaUmidade, "N");
     }
-    const QList<TLinhaGrade> grade = tabela.CopiarGrade();
+    const QList<TLinhaGrade> grade = tabela.CopiarGrade(10s);
     ASSERT_EQ(grade.size(), 3);
     EXPECT_EQ(grade[2].NomeSensor, "3");
     EXPECT_DOUBLE_EQ(grade[2].TemperaturaMaxima, 30);
@@ -264,17 +264,16 @@ TEST_F(TabelaLeituras, EscritorEsperaALiberacao) {
 
 TEST_F(TabelaLeituras, LeitorFalhaComAGradeOcupada) {
     CarregarUmDoisQuatro();
-    tabela.SetLimiteLeitura(50ms);
     ASSERT_TRUE(tabela.GradeOcupada().Ocupar(0ms));
     try {
-        tabela.CopiarGrade();
+        tabela.CopiarGrade(50ms);
         FAIL() << "a cópia deveria falhar";
     } catch (const std::runtime_error& e) {
         EXPECT_EQ(QString::fromUtf8(e.what()), "Não foi possivel ler dados da Temperatura");
     }
     EXPECT_TRUE(tabela.GradeOcupada().Ocupada());  // left as the holder had it
     tabela.GradeOcupada().Liberar();
-    EXPECT_EQ(tabela.CopiarGrade().size(), 3);
+    EXPECT_EQ(tabela.CopiarGrade(10s).size(), 3);
     EXPECT_FALSE(tabela.GradeOcupada().Ocupada());
 }
 
@@ -291,7 +290,7 @@ TEST_F(TabelaLeituras, LeitoresEEscritoresEmParalelo) {
     std::atomic<bool> parar{false};
     std::thread leitor([&] {
         while (!parar) {
-            const QList<TLinhaGrade> g = tabela.CopiarGrade();
+            const QList<TLinhaGrade> g = tabela.CopiarGrade(10s);
             ASSERT_TRUE(g.size() == 3 || g.size() == 2);
         }
     });

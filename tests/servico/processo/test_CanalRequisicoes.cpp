@@ -1,4 +1,5 @@
 #include <atomic>
+#include <latch>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -12,21 +13,48 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Waits (without a fixed pause) until "condicao" holds; false after a generous limit.
+template <typename F>
+bool EsperarAte(F condicao) {
+    const auto limite = std::chrono::steady_clock::now() + 60s;
+    while (!condicao()) {
+        if (std::chrono::steady_clock::now() > limite) {
+            return false;
+        }
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+// Holds the channel's thread until released, so that the next requests wait in the queue.
+struct Bloqueio {
+    std::latch comecou{1};
+    std::latch liberar{1};
+    int operator()() {
+        comecou.count_down();
+        liberar.wait();
+        return 200;
+    }
+};
+
+// The first request holds the thread; the others are queued one after the other (each known to be in
+// the queue before the next is sent), then run one at a time in that order.
 TEST(CanalRequisicoes, UmPorVezNaOrdemDeChegada) {
     TCanalRequisicoes canal;
+    Bloqueio primeiro;
+    std::thread ocupante([&] { EXPECT_EQ(canal.Enviar(1028, std::ref(primeiro), 60s), 200); });
+    primeiro.comecou.wait();
     std::atomic<int> emExecucao{0}, maximo{0};
     std::mutex m;
     std::vector<int> ordem;
     std::vector<std::thread> clientes;
     for (int i = 0; i < 6; ++i) {
         clientes.emplace_back([&, i] {
-            std::this_thread::sleep_for(i * 30ms);  // arrive in order 0..5
             const int r = canal.Enviar(
                 1028,
                 [&, i] {
                     const int agora = ++emExecucao;
                     maximo = std::max(maximo.load(), agora);
-                    std::this_thread::sleep_for(20ms);
                     {
                         std::scoped_lock t(m);
                         ordem.push_back(i);
@@ -34,29 +62,19 @@ TEST(CanalRequisicoes, UmPorVezNaOrdemDeChegada) {
                     --emExecucao;
                     return 200;
                 },
-                30s);
+                60s);
             EXPECT_EQ(r, 200);
         });
+        EXPECT_TRUE(EsperarAte([&] { return canal.NaFila() == static_cast<std::size_t>(i + 1); })) << i;
     }
+    primeiro.liberar.count_down();
+    ocupante.join();
     for (auto& c : clientes) {
         c.join();
     }
     EXPECT_EQ(maximo, 1);
     EXPECT_EQ(ordem, (std::vector<int>{0, 1, 2, 3, 4, 5}));
 }
-
-// Holds the channel's thread until released, so that the next request waits in the queue.
-struct Bloqueio {
-    std::atomic<bool> emExecucao{false};
-    std::atomic<bool> liberar{false};
-    int operator()() {
-        emExecucao = true;
-        while (!liberar) {
-            std::this_thread::sleep_for(5ms);
-        }
-        return 200;
-    }
-};
 
 // A work that throws, or a caller whose deadline passes: a device test (1028) answers 401, a clock
 // update (1031) always answers 200.
@@ -73,13 +91,11 @@ TEST(CanalRequisicoes, RespostaDoErroEDoPrazoVencidoPorCodigo) {
                   c.esperada);
         Bloqueio bloqueio;
         std::thread ocupante([&] { canal.Enviar(1031, std::ref(bloqueio), 60s); });
-        while (!bloqueio.emExecucao) {
-            std::this_thread::sleep_for(5ms);
-        }
+        bloqueio.comecou.wait();
         EXPECT_EQ(canal.Enviar(
                       c.codigo, [] { return 200; }, 50ms),
                   c.esperada);
-        bloqueio.liberar = true;
+        bloqueio.liberar.count_down();
         ocupante.join();
         EXPECT_EQ(canal.Enviar(
                       1028, [] { return 200; }, 30s),
@@ -93,9 +109,7 @@ TEST(CanalRequisicoes, TesteDeDispositivoAbandonadoNaoRodaDepois) {
     TCanalRequisicoes canal;
     Bloqueio bloqueio;
     std::thread ocupante([&] { canal.Enviar(1031, std::ref(bloqueio), 60s); });
-    while (!bloqueio.emExecucao) {
-        std::this_thread::sleep_for(5ms);
-    }
+    bloqueio.comecou.wait();
     std::atomic<bool> rodouTeste{false}, rodouHorario{false};
     EXPECT_EQ(canal.Enviar(
                   1028,
@@ -113,7 +127,7 @@ TEST(CanalRequisicoes, TesteDeDispositivoAbandonadoNaoRodaDepois) {
                   },
                   50ms),
               200);
-    bloqueio.liberar = true;
+    bloqueio.liberar.count_down();
     ocupante.join();
     EXPECT_EQ(canal.Enviar(
                   1028, [] { return 200; }, 30s),
@@ -127,21 +141,20 @@ TEST(CanalRequisicoes, TesteDeDispositivoAbandonadoNaoRodaDepois) {
 TEST(CanalRequisicoes, ParadaRespondeQuemEsperaNaHora) {
     TSinalParada parada;
     TCanalRequisicoes canal(&parada);
-    std::atomic<bool> emExecucao{false}, rodouFila{false};
+    std::latch emExecucao{1};
+    std::atomic<bool> rodouFila{false};
     std::atomic<int> respostaHorario{0}, respostaTeste{0};
     std::thread horario([&] {
         respostaHorario = canal.Enviar(
             1031,
             [&] {
-                emExecucao = true;
+                emExecucao.count_down();
                 parada.Esperar(10min);
                 return 200;
             },
             10min);
     });
-    while (!emExecucao) {
-        std::this_thread::sleep_for(5ms);
-    }
+    emExecucao.wait();
     std::thread teste([&] {
         respostaTeste = canal.Enviar(
             1028,
@@ -151,10 +164,7 @@ TEST(CanalRequisicoes, ParadaRespondeQuemEsperaNaHora) {
             },
             2min);
     });
-    const auto inicio = std::chrono::steady_clock::now();
-    while (!rodouFila && respostaTeste == 0 && std::chrono::steady_clock::now() - inicio < 100ms) {
-        std::this_thread::sleep_for(5ms);  // let the second caller queue its request
-    }
+    EXPECT_TRUE(EsperarAte([&] { return canal.NaFila() == 1; }));  // the second request is queued
     const auto pedido = std::chrono::steady_clock::now();
     parada.Pedir();
     horario.join();

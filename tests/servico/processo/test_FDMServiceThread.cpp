@@ -2,7 +2,6 @@
 #include <mutex>
 #include <stdexcept>
 
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include "CicloMonitoramento.h"
@@ -64,15 +63,14 @@ class ThreadTeste : public ::testing::Test {
     CicloTeste ciclo{pasta};
 };
 
+// The pause between cycles is an hour here: the thread ends within the test's patience only when the
+// stop wakes it up, so a pause that ignores the stop fails (whatever the machine's speed).
 TEST_F(ThreadTeste, CicloLeCadaSensorEParaNaEsperaSemDemora) {
-    TNTServiceThread thread(ciclo);
+    TNTServiceThread thread(ciclo, std::chrono::hours(1));
     thread.start();
     ASSERT_TRUE(EsperarAte([&] { return ciclo.ciclos >= 1; }));
-    QElapsedTimer relogio;
-    relogio.start();
     thread.PedirTermino();
-    ASSERT_TRUE(thread.wait(10000));
-    EXPECT_LT(relogio.elapsed(), 2500);  // "within 2 s" of a stop during the wait
+    ASSERT_TRUE(thread.wait(60000));
     EXPECT_EQ(ciclo.leituras, 3 * ciclo.ciclos);
     EXPECT_EQ(pasta.LerLinhas("LOGSERVER.txt").last().section(' ', 2), "thread terminada!");
 }

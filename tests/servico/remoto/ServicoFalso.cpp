@@ -3,6 +3,7 @@
 #include <QThread>
 
 #include "RegistroEventosBD.h"
+#include "StatusModuloRemoto.h"
 
 namespace {
 
@@ -98,9 +99,9 @@ void TServicoFalso::DefinirStatusDiscador(TStatusDiscador s) {
     std::scoped_lock t(m_trava);
     m_discador = std::move(s);
 }
-void TServicoFalso::DefinirEntrada(int entrada, TEntradaModuloRemoto e) {
+void TServicoFalso::DefinirEntrada(int entrada, TEntradaModulo e) {
     std::scoped_lock t(m_trava);
-    m_entradas[entrada - 1] = std::move(e);
+    (entrada == 1 ? m_modulo.S1 : m_modulo.S2) = std::move(e);
 }
 void TServicoFalso::DefinirSaldo(const QString& saldo) {
     std::scoped_lock t(m_trava);
@@ -185,7 +186,11 @@ void TServicoFalso::InserirSensor(const QList<QPair<QString, QVariant>>& campos)
 void TServicoFalso::RefreshConfiguracao() {
     Registrar(QStringLiteral("RefreshConfiguracao"));
 }
-QList<TLinhaGrade> TServicoFalso::LinhasGrade() {
+QList<TLinhaGrade> TServicoFalso::CopiarGrade(std::chrono::milliseconds limite) {
+    TPosseGrade posse(gradeOcupada, limite);
+    if (!posse.Tomada()) {
+        throw std::runtime_error("Não foi possivel ler dados da Temperatura");
+    }
     std::scoped_lock t(m_trava);
     return m_grade;
 }
@@ -199,10 +204,11 @@ TStatusDiscador TServicoFalso::StatusDiscador() {
     std::scoped_lock t(m_trava);
     return m_discador;
 }
-TEntradaModuloRemoto TServicoFalso::EntradaModuloRemoto(int entrada) {
-    Registrar("EntradaModuloRemoto " + QString::number(entrada));
+QString TServicoFalso::StatusModuloRemoto(int entrada) {
+    Registrar("StatusModuloRemoto " + QString::number(entrada));
     std::scoped_lock t(m_trava);
-    return m_entradas[entrada - 1];
+    return entrada == 1 ? ::StatusModuloRemoto::GetStatusModuloRemotoS1(m_parametros, m_modulo)
+                        : ::StatusModuloRemoto::GetStatusModuloRemotoS2(m_parametros, m_modulo);
 }
 QString TServicoFalso::SaldoSms() {
     Registrar(QStringLiteral("SaldoSms"));

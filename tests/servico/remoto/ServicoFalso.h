@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include "EntradaModuloRemoto.h"
+#include "GradeOcupada.h"
 #include "IServicoRemoto.h"
 
 // An in-memory service object for the remote interface's tests: tables and key store held in memory,
@@ -24,14 +26,15 @@ class TServicoFalso : public IServicoRemoto {
     void DefinirRespostaProcura(int resposta);
     void DefinirParametros(const TParametrosServico& p);
     void DefinirStatusDiscador(TStatusDiscador s);
-    void DefinirEntrada(int entrada, TEntradaModuloRemoto e);
+    void DefinirEntrada(int entrada, TEntradaModulo e);
     void DefinirSaldo(const QString& saldo);
     void DefinirBancoLeituras(std::function<QSqlDatabase()> banco);
     void DefinirSensores(QList<TRegistroSensor> sensores);
     // Delay inside ProcurarDispositivo, to let a second probe try to overtake.
     void DefinirDemoraProcura(int ms) { m_demoraProcura = ms; }
     int ProcurasSimultaneasMaximas() const { return m_maximoSimultaneas.load(); }
-    std::atomic_flag gradeOcupada = ATOMIC_FLAG_INIT;
+    // The grid busy flag; a test holds it as a configuration load would.
+    TGradeOcupada gradeOcupada;
     QList<QList<QPair<QString, QVariant>>> SensoresInseridos() const;
 
     // --- IServicoRemoto
@@ -51,12 +54,10 @@ class TServicoFalso : public IServicoRemoto {
     void ApagarSessaoSensorDB() override;
     void InserirSensor(const QList<QPair<QString, QVariant>>& campos) override;
     void RefreshConfiguracao() override;
-    bool TentarOcuparGrade() override { return !gradeOcupada.test_and_set(); }
-    void LiberarGrade() override { gradeOcupada.clear(); }
-    QList<TLinhaGrade> LinhasGrade() override;
+    QList<TLinhaGrade> CopiarGrade(std::chrono::milliseconds limite) override;
     std::optional<QString> TemperaturaMostrar(int sensor) override;
     TStatusDiscador StatusDiscador() override;
-    TEntradaModuloRemoto EntradaModuloRemoto(int entrada) override;
+    QString StatusModuloRemoto(int entrada) override;
     QString SaldoSms() override;
     int ProcurarDispositivo(const QString& tipo, const QString& ip, const QString& porta,
                             const QString& tempoLimite) override;
@@ -88,7 +89,7 @@ class TServicoFalso : public IServicoRemoto {
     int m_respostaProcura = 200;
     TParametrosServico m_parametros;
     TStatusDiscador m_discador;
-    TEntradaModuloRemoto m_entradas[2];
+    TEntradasModuloRemoto m_modulo;
     QString m_saldo;
     std::function<QSqlDatabase()> m_banco;
     std::atomic<int> m_demoraProcura{0};

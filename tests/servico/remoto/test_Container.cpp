@@ -213,14 +213,14 @@ TEST_F(Container, SemChaveOutroEnderecoDeLoopbackEhAtendido) {
 
 TEST_F(Container, TempoLimiteDaChamadaNoCliente) {
     Iniciar();
-    ASSERT_TRUE(servico.TentarOcuparGrade());
+    ASSERT_TRUE(servico.gradeOcupada.Ocupar(std::chrono::milliseconds(0)));
     TConexaoRemotaCliente conexao(Cliente());
     conexao.Conectar();
     TServerMethodsClient p(conexao);
     p.DefinirTempoLimite(50);
     EXPECT_THROW(p.GetGridPrincipal(), TErroRemoto);
     EXPECT_FALSE(conexao.Conectado());
-    servico.LiberarGrade();
+    servico.gradeOcupada.Liberar();
 }
 
 // A client that dies with reading switched off (its configuration dialog open) does not leave the
@@ -406,7 +406,7 @@ TEST_F(Container, ClienteCaladoEhDesligadoPeloLimiteDeOciosidade) {
 
 TEST_F(Container, ClienteQueSomeNoMeioDaChamadaNaoDeixaTravaNemThread) {
     Iniciar();
-    ASSERT_TRUE(servico.TentarOcuparGrade());  // the call will wait its 500 ms
+    ASSERT_TRUE(servico.gradeOcupada.Ocupar(std::chrono::milliseconds(0)));  // the call will wait its 500 ms
     {
         TClienteBruto c;
         ASSERT_TRUE(c.Conectar(container->Porta()));
@@ -416,17 +416,20 @@ TEST_F(Container, ClienteQueSomeNoMeioDaChamadaNaoDeixaTravaNemThread) {
     }  // gone
     EXPECT_TRUE(EsperarLog(QStringLiteral("GetGridPrincipal-Não foi possivel ler dados da Temperatura")));
     EXPECT_TRUE(EsperarSemConexoes());
-    EXPECT_FALSE(servico.TentarOcuparGrade());  // still the rebuilder's: the failed call released nothing
-    servico.LiberarGrade();
+    EXPECT_TRUE(servico.gradeOcupada.Ocupada());  // still the rebuilder's: the failed call released nothing
+    servico.gradeOcupada.Liberar();
     TConexaoRemotaCliente conexao(Cliente());
     conexao.Conectar();
     EXPECT_TRUE(TServerMethodsClient(conexao).GetGridPrincipal());
-    EXPECT_TRUE(servico.TentarOcuparGrade());  // released after the successful copy
-    servico.LiberarGrade();
+    EXPECT_FALSE(servico.gradeOcupada.Ocupada());  // released after the successful copy
 }
 
+// The 200 copies queue for the grid flag one after the other: they get the service's own patience, not
+// the fixture's short one (made for the tests of a grid that stays taken).
 TEST_F(Container, DuzentasConexoesAoMesmoTempo) {
-    Iniciar();
+    TConfiguracaoRemota cfg = Configuracao();
+    cfg.tempos.limiteGrade = LimitesMetodos::kEsperaGrade;
+    Iniciar(cfg);
     constexpr int kQuantidade = 200;
     std::vector<std::unique_ptr<TClienteBruto>> clientes;
     for (int i = 0; i < kQuantidade; ++i) {
@@ -445,8 +448,7 @@ TEST_F(Container, DuzentasConexoesAoMesmoTempo) {
     }
     clientes.clear();
     EXPECT_TRUE(EsperarSemConexoes());
-    EXPECT_TRUE(servico.TentarOcuparGrade());
-    servico.LiberarGrade();
+    EXPECT_FALSE(servico.gradeOcupada.Ocupada());
 }
 
 TEST_F(Container, AlemDoLimiteDeConexoesNovasSaoFechadas) {

@@ -5,6 +5,7 @@
 #include "ApoioRemoto.h"
 #include "EstadoProcesso.h"
 #include "MyVigenereCipher.h"
+#include "NumeroDecimal.h"
 #include "RegrasMetodos.h"
 #include "ServicoFalso.h"
 #include "UntServerMethods.h"
@@ -174,25 +175,24 @@ TEST_F(ServerMethods, GradeCopiadaComTodasAsColunas) {
     EXPECT_EQ(grade->Valor(1, "ForaFaixaUmidade").toString(), "S");
     EXPECT_DOUBLE_EQ(grade->Valor(1, "TemperaturaMaxima").toDouble(), 8.5);
     // the flag is released afterwards
-    EXPECT_TRUE(servico.TentarOcuparGrade());
-    servico.LiberarGrade();
+    EXPECT_FALSE(servico.gradeOcupada.Ocupada());
 }
 
 TEST_F(ServerMethods, GradeOcupadaAlemDoLimiteFalhaESeguinteFunciona) {
-    ASSERT_TRUE(servico.TentarOcuparGrade());  // the rebuilder holds it
+    ASSERT_TRUE(servico.gradeOcupada.Ocupar(std::chrono::milliseconds(0)));  // the rebuilder holds it
     EXPECT_FALSE(metodos.GetGridPrincipal());
     EXPECT_EQ(Log(),
               QStringList{QStringLiteral("GetGridPrincipal-Não foi possivel ler dados da Temperatura")});
-    EXPECT_FALSE(servico.TentarOcuparGrade());  // left as it was: still the rebuilder's
-    servico.LiberarGrade();
+    EXPECT_TRUE(servico.gradeOcupada.Ocupada());  // left as it was: still the rebuilder's
+    servico.gradeOcupada.Liberar();
     EXPECT_TRUE(metodos.GetGridPrincipal());
 }
 
 TEST_F(ServerMethods, GradeLiberadaDuranteAEsperaEhLida) {
-    ASSERT_TRUE(servico.TentarOcuparGrade());
+    ASSERT_TRUE(servico.gradeOcupada.Ocupar(std::chrono::milliseconds(0)));
     std::thread reconstrutor([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        servico.LiberarGrade();
+        servico.gradeOcupada.Liberar();
     });
     TServerMethods paciente(vinculo, registro.log, {std::chrono::milliseconds(30000), {}});
     EXPECT_TRUE(paciente.GetGridPrincipal());
@@ -295,15 +295,14 @@ TEST_F(ServerMethods, InclusaoComPontoOuVirgulaGravaOMesmoNumero) {
 }
 
 TEST(RegrasMetodos, NormalizacaoDecimalNosDoisSeparadores) {
-    for (QChar alvo : {QChar(u','), QChar(u'.')}) {
+    for (const QLocale& local : {QLocale(QLocale::Portuguese, QLocale::Brazil), QLocale::c()}) {
         for (const char* texto : {"12.5", "12,5", " 12,5 "}) {
-            const QString n = RegrasMetodos::NormalizarDecimal(QString::fromLatin1(texto), alvo);
-            EXPECT_EQ(n, QString("12") + alvo + "5");
-            EXPECT_DOUBLE_EQ(RegrasMetodos::LerDecimal(n, alvo).value_or(0), 12.5);
+            EXPECT_DOUBLE_EQ(NumeroDecimal::LerNormalizado(QString::fromLatin1(texto), local).value_or(0),
+                             12.5);
         }
     }
-    EXPECT_FALSE(RegrasMetodos::LerDecimal("1,234", u'.'));
-    EXPECT_FALSE(RegrasMetodos::LerDecimal("abc", u','));
+    EXPECT_FALSE(NumeroDecimal::Ler("1,234", QLocale::c()));
+    EXPECT_FALSE(NumeroDecimal::Ler("abc", QLocale(QLocale::Portuguese, QLocale::Brazil)));
 }
 
 TEST_F(ServerMethods, OperacoesEReR) {
@@ -404,8 +403,8 @@ TEST_F(ServerMethods, StatusDoModuloRemoto) {
     p.tstModuloRemotoEntrada01 = "Porta";
     p.tstModuloRemotoEntrada02 = "Energia";
     servico.DefinirParametros(p);
-    servico.DefinirEntrada(1, {"clBlue", "0", " - Repouso", ""});
-    servico.DefinirEntrada(2, {"clRed", "1", " - Repouso", QStringLiteral(" - Não Localizado")});
+    servico.DefinirEntrada(1, {QStringLiteral("0"), QStringLiteral("clBlue"), true});
+    servico.DefinirEntrada(2, {QStringLiteral("1"), QStringLiteral("clRed"), false});
     EXPECT_EQ(metodos.GetStatusModuloRemotoS1(), "clBlue||Porta - Repouso");
     EXPECT_EQ(metodos.GetStatusModuloRemotoS2(),
               QStringLiteral("clRed||Energia - Acionando - Não Localizado"));

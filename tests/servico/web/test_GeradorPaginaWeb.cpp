@@ -333,6 +333,20 @@ TEST(GeradorPaginaWeb, LeituraIlegivelFalha) {
     EXPECT_THROW(GeradorPaginaWeb::Linhas(e), std::runtime_error);
 }
 
+// A reading is read as the readings table reads it: with the process's decimal separator only. A reading
+// written with the other separator is not a number, so the page fails as for any unreadable value (it
+// used to be read leniently here and flagged against the limits).
+TEST(GeradorPaginaWeb, LeituraComOutroSeparadorEhIlegivel) {
+    const QLocale anterior;
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    TEstadoPagina e = EstadoBase();
+    e.TeTemperatura = {Linha("S", "40.0", "50,0", 18, 30, 40, 70)};
+    EXPECT_THROW(GeradorPaginaWeb::Linhas(e), std::runtime_error);
+    e.TeTemperatura = {Linha("S", "40,0", "50,0", 18, 30, 40, 70)};
+    EXPECT_NO_THROW(GeradorPaginaWeb::Linhas(e));
+    QLocale::setDefault(anterior);
+}
+
 TEST(GeradorPaginaWeb, TextosDoOperadorNaoViramMarcacao) {
     TEstadoPagina e = EstadoBase();
     e.tboAcionarModuloRemoto = true;
