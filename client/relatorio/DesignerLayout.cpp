@@ -12,8 +12,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSplitter>
@@ -21,8 +19,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "DesenhoRelatorio.h"
 #include "EscritorLayout.h"
 #include "MotorRelatorio.h"
+#include "PaginasRelatorio.h"
 #include "UntIdioma.h"
 
 using namespace LayoutRelatorio;
@@ -54,9 +54,12 @@ TDesignerLayout::TDesignerLayout(const TMotorRelatorio& motor, QString arquivo, 
     MostrarRelatorio();
     m_bandas->setCurrentRow(0);
     MostrarBanda();
+    AtualizarPrevia();
 }
 
-TDesignerLayout::~TDesignerLayout() = default;
+TDesignerLayout::~TDesignerLayout() {
+    m_previa->DefinirDesenho(nullptr);
+}
 
 void TDesignerLayout::MontarJanela() {
     auto* raiz = new QVBoxLayout(this);
@@ -124,10 +127,9 @@ void TDesignerLayout::MontarJanela() {
     fg->addRow(QStringLiteral("Altura (mm):"), m_graficoAltura);
     coluna->addWidget(grafico);
 
-    m_previa = new QPrintPreviewWidget(divisor);
+    m_previa = new TPaginasRelatorio(divisor);
     m_previa->setObjectName(QStringLiteral("prvPrevia"));
     divisor->setStretchFactor(1, 1);
-    connect(m_previa, &QPrintPreviewWidget::paintRequested, this, &TDesignerLayout::Desenhar);
 
     auto* fim = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Close, this);
     raiz->addWidget(fim);
@@ -298,15 +300,17 @@ void TDesignerLayout::Alterado() {
 }
 
 void TDesignerLayout::AtualizarPrevia() {
-    m_previa->updatePreview();
-}
-
-void TDesignerLayout::Desenhar(QPrinter* impressora) {
+    m_atraso->stop();
+    const int pagina = m_previa->PaginaAtual();
+    m_previa->DefinirDesenho(nullptr);
+    m_desenhoPrevia.reset();
     try {
-        TMotorRelatorio previa = m_motor.ComLayout(m_layout);
-        previa.Imprimir(*impressora);
+        m_motorPrevia = std::make_unique<TMotorRelatorio>(m_motor.ComLayout(m_layout));
+        m_desenhoPrevia = m_motorPrevia->Paginar();
+        m_previa->DefinirDesenho(m_desenhoPrevia.get());
+        m_previa->IrParaPagina(pagina);
     } catch (const std::exception&) {
-        // A half-edited layout that cannot be drawn leaves the preview empty until the next change.
+        // A half-edited layout that cannot be laid out leaves the preview empty until the next change.
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QDialog>
 
 #include "LayoutRelatorio.h"
@@ -9,11 +11,11 @@ class QComboBox;
 class QDoubleSpinBox;
 class QLineEdit;
 class QListWidget;
-class QPrintPreviewWidget;
-class QPrinter;
 class QTableWidget;
 class QTimer;
+class TDesenhoRelatorio;
 class TMotorRelatorio;
+class TPaginasRelatorio;
 
 // The layout designer: edits a copy of a report's layout (report title, orientation, margin and font;
 // each band's height, growth, line and fields with their text, width, alignment and font; the chart's
@@ -40,7 +42,6 @@ class TDesignerLayout : public QDialog {
     void LerBanda();
     void Alterado();
     LayoutRelatorio::TBanda* BandaAtual();
-    void Desenhar(QPrinter* impressora);
 
     const TMotorRelatorio& m_motor;
     QString m_arquivo;
@@ -62,6 +63,9 @@ class TDesignerLayout : public QDialog {
     QLineEdit* m_graficoCor;
     QCheckBox* m_graficoLimites;
     QDoubleSpinBox* m_graficoAltura;
-    QPrintPreviewWidget* m_previa;
+    TPaginasRelatorio* m_previa;
+    // What the preview shows: the rows under the layout being edited, laid out again after each change.
+    std::unique_ptr<TMotorRelatorio> m_motorPrevia;
+    std::unique_ptr<TDesenhoRelatorio> m_desenhoPrevia;
     QTimer* m_atraso;
 };
