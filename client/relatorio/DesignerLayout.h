@@ -9,6 +9,7 @@
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QGroupBox;
 class QLineEdit;
 class QListWidget;
 class QTableWidget;
@@ -18,9 +19,10 @@ class TMotorRelatorio;
 class TPaginasRelatorio;
 
 // The layout designer: edits a copy of a report's layout (report title, orientation, margin and font;
-// each band's height, growth, line and fields with their text, width, alignment and font; the chart's
-// title, axis, colour, limit lines and height) with a live preview of the current rows, and saves it as
-// XML to the client's layout file. The engine passed in (its rows and variables) must outlive the
+// bands added and removed, each band's height, growth, line and fields added, removed and edited with
+// their text, width, alignment and font; the chart's title, axis, colour, limit lines and height; the
+// CSV columns added, removed and edited) with a live preview of the current rows, and saves it as XML to
+// the client's layout file. The engine passed in (its rows and variables) must outlive the
 // dialog. UI thread.
 class TDesignerLayout : public QDialog {
     Q_OBJECT
@@ -37,9 +39,14 @@ class TDesignerLayout : public QDialog {
   private:
     void MontarJanela();
     void MostrarRelatorio();
+    void MostrarBandas(int atual);
     void MostrarBanda();
+    void MostrarCsv();
     void LerRelatorio();
     void LerBanda();
+    void LerCsv();
+    void IncluirBanda();
+    void ExcluirBanda();
     void Alterado();
     LayoutRelatorio::TBanda* BandaAtual();
 
@@ -54,6 +61,8 @@ class TDesignerLayout : public QDialog {
     QLineEdit* m_familia;
     QDoubleSpinBox* m_tamanho;
     QListWidget* m_bandas;
+    QComboBox* m_novaBanda;  // the kinds of band the layout does not have yet
+    QGroupBox* m_banda;
     QDoubleSpinBox* m_altura;
     QCheckBox* m_crescer;
     QCheckBox* m_linha;
@@ -63,6 +72,7 @@ class TDesignerLayout : public QDialog {
     QLineEdit* m_graficoCor;
     QCheckBox* m_graficoLimites;
     QDoubleSpinBox* m_graficoAltura;
+    QTableWidget* m_csv;
     TPaginasRelatorio* m_previa;
     // What the preview shows: the rows under the layout being edited, laid out again after each change.
     std::unique_ptr<TMotorRelatorio> m_motorPrevia;
