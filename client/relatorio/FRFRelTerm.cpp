@@ -242,10 +242,10 @@ void TFRFRelTerm::AdicionarSaidas(TPreviaRelatorio& previa, TMotorRelatorio& mot
         });
     });
     imprimir->setObjectName(QStringLiteral("actImprimir"));
-    const auto exportar = [this, &previa, &motor](const char* nome, const QString& texto,
-                                                  const QString& filtro,
-                                                  void (*gravar)(TMotorRelatorio&, const QString&)) {
-        previa.Barra()
+    const auto exportar = [this, barra, &previa, &motor](const char* nome, const QString& texto,
+                                                         const QString& filtro,
+                                                         void (*gravar)(TMotorRelatorio&, const QString&)) {
+        barra
             ->addAction(texto, &previa,
                         [this, &previa, &motor, filtro, gravar] {
                             Proteger([&] {
