@@ -12,8 +12,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSplitter>
@@ -21,8 +19,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "DesenhoRelatorio.h"
 #include "EscritorLayout.h"
 #include "MotorRelatorio.h"
+#include "PaginasRelatorio.h"
 #include "UntIdioma.h"
 
 using namespace LayoutRelatorio;
@@ -30,6 +30,21 @@ using namespace LayoutRelatorio;
 namespace {
 
 enum Coluna { kTexto, kLargura, kAlinhamento, kTamanho, kNegrito, kColunas };
+enum ColunaCsv { kCsvTitulo, kCsvTexto, kColunasCsv };
+
+constexpr TipoBanda kTiposBanda[] = {TipoBanda::CabecalhoPagina,  TipoBanda::Titulo,
+                                     TipoBanda::CabecalhoColunas, TipoBanda::Detalhe,
+                                     TipoBanda::Resumo,           TipoBanda::RodapePagina};
+
+// A field's row keeps the index of the field it shows (what the table does not edit, such as its name
+// and font family, stays with it when rows above are removed); a new row has none.
+constexpr int kPapelOrigem = Qt::UserRole;
+
+QPushButton* Botao(const char* nome, const QString& texto, QWidget* pai) {
+    auto* b = new QPushButton(texto, pai);
+    b->setObjectName(QLatin1String(nome));
+    return b;
+}
 
 QDoubleSpinBox* Numero(double minimo, double maximo, QWidget* pai) {
     auto* s = new QDoubleSpinBox(pai);
@@ -52,11 +67,14 @@ TDesignerLayout::TDesignerLayout(const TMotorRelatorio& motor, QString arquivo, 
     setWindowTitle(QStringLiteral("Designer - ") + m_arquivo);
     MontarJanela();
     MostrarRelatorio();
-    m_bandas->setCurrentRow(0);
-    MostrarBanda();
+    MostrarBandas(0);
+    MostrarCsv();
+    AtualizarPrevia();
 }
 
-TDesignerLayout::~TDesignerLayout() = default;
+TDesignerLayout::~TDesignerLayout() {
+    m_previa->DefinirDesenho(nullptr);
+}
 
 void TDesignerLayout::MontarJanela() {
     auto* raiz = new QVBoxLayout(this);
@@ -81,13 +99,20 @@ void TDesignerLayout::MontarJanela() {
     coluna->addWidget(relatorio);
 
     m_bandas = new QListWidget(edicao);
+    m_bandas->setObjectName(QStringLiteral("lstBandas"));
     m_bandas->setMaximumHeight(110);
-    for (const TBanda& b : m_layout.bandas) {
-        m_bandas->addItem(NomeTipoBanda(b.tipo));
-    }
     coluna->addWidget(m_bandas);
+    auto* botoesBandas = new QHBoxLayout;
+    m_novaBanda = new QComboBox(edicao);
+    m_novaBanda->setObjectName(QStringLiteral("cbxNovaBanda"));
+    auto* incluirBanda = Botao("btnIncluirBanda", QStringLiteral("Incluir banda"), edicao);
+    auto* excluirBanda = Botao("btnExcluirBanda", QStringLiteral("Excluir banda"), edicao);
+    botoesBandas->addWidget(m_novaBanda, 1);
+    botoesBandas->addWidget(incluirBanda);
+    botoesBandas->addWidget(excluirBanda);
+    coluna->addLayout(botoesBandas);
 
-    auto* banda = new QGroupBox(QStringLiteral("Banda"), edicao);
+    auto* banda = m_banda = new QGroupBox(QStringLiteral("Banda"), edicao);
     auto* fb = new QFormLayout(banda);
     m_altura = Numero(1, 280, banda);
     m_crescer = new QCheckBox(QStringLiteral("cresce com o texto"), banda);
@@ -103,8 +128,8 @@ void TDesignerLayout::MontarJanela() {
     m_campos->horizontalHeader()->setSectionResizeMode(kTexto, QHeaderView::Stretch);
     fb->addRow(m_campos);
     auto* botoes = new QHBoxLayout;
-    auto* incluir = new QPushButton(QStringLiteral("Incluir campo"), banda);
-    auto* excluir = new QPushButton(QStringLiteral("Excluir campo"), banda);
+    auto* incluir = Botao("btnIncluirCampo", QStringLiteral("Incluir campo"), banda);
+    auto* excluir = Botao("btnExcluirCampo", QStringLiteral("Excluir campo"), banda);
     botoes->addWidget(incluir);
     botoes->addWidget(excluir);
     fb->addRow(botoes);
@@ -124,10 +149,25 @@ void TDesignerLayout::MontarJanela() {
     fg->addRow(QStringLiteral("Altura (mm):"), m_graficoAltura);
     coluna->addWidget(grafico);
 
-    m_previa = new QPrintPreviewWidget(divisor);
+    auto* csv = new QGroupBox(QStringLiteral("Colunas do CSV (nenhuma: todos os campos)"), edicao);
+    auto* fc = new QVBoxLayout(csv);
+    m_csv = new QTableWidget(0, kColunasCsv, csv);
+    m_csv->setObjectName(QStringLiteral("tabCsv"));
+    m_csv->setHorizontalHeaderLabels({QString::fromUtf8("Título"), QStringLiteral("Texto")});
+    m_csv->horizontalHeader()->setSectionResizeMode(kCsvTexto, QHeaderView::Stretch);
+    m_csv->setMaximumHeight(150);
+    fc->addWidget(m_csv);
+    auto* botoesCsv = new QHBoxLayout;
+    auto* incluirColuna = Botao("btnIncluirColuna", QStringLiteral("Incluir coluna"), csv);
+    auto* excluirColuna = Botao("btnExcluirColuna", QStringLiteral("Excluir coluna"), csv);
+    botoesCsv->addWidget(incluirColuna);
+    botoesCsv->addWidget(excluirColuna);
+    fc->addLayout(botoesCsv);
+    coluna->addWidget(csv);
+
+    m_previa = new TPaginasRelatorio(divisor);
     m_previa->setObjectName(QStringLiteral("prvPrevia"));
     divisor->setStretchFactor(1, 1);
-    connect(m_previa, &QPrintPreviewWidget::paintRequested, this, &TDesignerLayout::Desenhar);
 
     auto* fim = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Close, this);
     raiz->addWidget(fim);
@@ -181,8 +221,29 @@ void TDesignerLayout::MontarJanela() {
         bandaAlterada();
     });
     connect(excluir, &QPushButton::clicked, this, [this, bandaAlterada] {
-        m_campos->removeRow(m_campos->currentRow());
-        bandaAlterada();
+        if (m_campos->currentRow() >= 0) {
+            m_campos->removeRow(m_campos->currentRow());
+            bandaAlterada();
+        }
+    });
+    connect(incluirBanda, &QPushButton::clicked, this, &TDesignerLayout::IncluirBanda);
+    connect(excluirBanda, &QPushButton::clicked, this, &TDesignerLayout::ExcluirBanda);
+    const auto csvAlterado = [this] {
+        if (!m_carregando) {
+            LerCsv();
+        }
+    };
+    connect(m_csv, &QTableWidget::cellChanged, this, csvAlterado);
+    connect(incluirColuna, &QPushButton::clicked, this, [this, csvAlterado] {
+        m_csv->insertRow(m_csv->rowCount());
+        m_csv->setCurrentCell(m_csv->rowCount() - 1, kCsvTitulo);
+        csvAlterado();
+    });
+    connect(excluirColuna, &QPushButton::clicked, this, [this, csvAlterado] {
+        if (m_csv->currentRow() >= 0) {
+            m_csv->removeRow(m_csv->currentRow());
+            csvAlterado();
+        }
     });
     resize(1100, 720);
 }
@@ -202,19 +263,72 @@ TBanda* TDesignerLayout::BandaAtual() {
     return i >= 0 && i < m_layout.bandas.size() ? &m_layout.bandas[i] : nullptr;
 }
 
-void TDesignerLayout::MostrarBanda() {
-    const TBanda* b = BandaAtual();
-    if (!b) {
+void TDesignerLayout::MostrarBandas(int atual) {
+    {
+        const QSignalBlocker bloqueio(m_bandas);
+        m_bandas->clear();
+        for (const TBanda& b : m_layout.bandas) {
+            m_bandas->addItem(NomeTipoBanda(b.tipo));
+        }
+        m_bandas->setCurrentRow(std::min(atual, static_cast<int>(m_layout.bandas.size()) - 1));
+    }
+    m_novaBanda->clear();
+    for (TipoBanda tipo : kTiposBanda) {
+        if (!m_layout.Banda(tipo)) {
+            m_novaBanda->addItem(NomeTipoBanda(tipo), static_cast<int>(tipo));
+        }
+    }
+    MostrarBanda();
+}
+
+void TDesignerLayout::IncluirBanda() {
+    if (m_novaBanda->currentIndex() < 0) {
         return;
     }
+    TBanda nova;
+    nova.tipo = static_cast<TipoBanda>(m_novaBanda->currentData().toInt());
+    // Kept in the order the bands are drawn, so the saved file reads from top to bottom.
+    qsizetype onde = 0;
+    while (onde < m_layout.bandas.size() && m_layout.bandas[onde].tipo < nova.tipo) {
+        ++onde;
+    }
+    m_layout.bandas.insert(onde, nova);
+    MostrarBandas(static_cast<int>(onde));
+    Alterado();
+}
+
+void TDesignerLayout::ExcluirBanda() {
+    const int i = m_bandas->currentRow();
+    if (i < 0 || i >= m_layout.bandas.size()) {
+        return;
+    }
+    m_layout.bandas.removeAt(i);
+    MostrarBandas(std::max(0, i - 1));
+    Alterado();
+}
+
+void TDesignerLayout::MostrarBanda() {
+    const TBanda* b = BandaAtual();
+    m_banda->setEnabled(b != nullptr);
     m_carregando = true;
+    if (!b) {
+        m_campos->setRowCount(0);
+        for (QWidget* w : std::initializer_list<QWidget*>{m_graficoTitulo, m_graficoEixo, m_graficoCor,
+                                                          m_graficoLimites, m_graficoAltura}) {
+            w->setEnabled(false);
+        }
+        m_carregando = false;
+        return;
+    }
     m_altura->setValue(b->altura);
     m_crescer->setChecked(b->crescer);
     m_linha->setChecked(b->linhaInferior);
     m_campos->setRowCount(static_cast<int>(b->campos.size()));
     for (int r = 0; r < b->campos.size(); ++r) {
         const TCampo& c = b->campos[r];
-        m_campos->setItem(r, kTexto, new QTableWidgetItem(c.texto));
+        auto* texto = new QTableWidgetItem(c.texto);
+        texto->setData(kPapelOrigem, r);
+        m_campos->setItem(r, kTexto, texto);
         m_campos->setItem(r, kLargura, new QTableWidgetItem(QString::number(c.largura)));
         m_campos->setItem(r, kAlinhamento, new QTableWidgetItem(TextoAlinhamento(c.alinhamento)));
         m_campos->setItem(
@@ -263,8 +377,11 @@ void TDesignerLayout::LerBanda() {
     };
     QList<TCampo> campos;
     for (int r = 0; r < m_campos->rowCount(); ++r) {
-        TCampo c = r < b->campos.size() ? b->campos[r] : TCampo{};
-        c.texto = m_campos->item(r, kTexto) ? m_campos->item(r, kTexto)->text() : QString();
+        const QTableWidgetItem* item = m_campos->item(r, kTexto);
+        const QVariant origem = item ? item->data(kPapelOrigem) : QVariant();
+        const int o = origem.isValid() ? origem.toInt() : -1;
+        TCampo c = o >= 0 && o < b->campos.size() ? b->campos[o] : TCampo{};
+        c.texto = item ? item->text() : QString();
         c.largura = std::max(0.0, texto(r, kLargura).toDouble());
         const QString a = texto(r, kAlinhamento);
         c.alinhamento = a == QLatin1String("direita")  ? Alinhamento::Direita
@@ -281,6 +398,14 @@ void TDesignerLayout::LerBanda() {
         campos.append(c);
     }
     b->campos = campos;
+    // The rows now show the fields in their new places.
+    const QSignalBlocker bloqueio(m_campos);
+    for (int r = 0; r < m_campos->rowCount(); ++r) {
+        if (!m_campos->item(r, kTexto)) {
+            m_campos->setItem(r, kTexto, new QTableWidgetItem);
+        }
+        m_campos->item(r, kTexto)->setData(kPapelOrigem, r);
+    }
     if (b->grafico) {
         b->grafico->titulo = m_graficoTitulo->text();
         b->grafico->eixo = m_graficoEixo->text();
@@ -293,20 +418,42 @@ void TDesignerLayout::LerBanda() {
     }
 }
 
+void TDesignerLayout::MostrarCsv() {
+    m_carregando = true;
+    m_csv->setRowCount(static_cast<int>(m_layout.colunasCsv.size()));
+    for (int r = 0; r < m_layout.colunasCsv.size(); ++r) {
+        m_csv->setItem(r, kCsvTitulo, new QTableWidgetItem(m_layout.colunasCsv[r].titulo));
+        m_csv->setItem(r, kCsvTexto, new QTableWidgetItem(m_layout.colunasCsv[r].texto));
+    }
+    m_carregando = false;
+}
+
+void TDesignerLayout::LerCsv() {
+    QList<TColunaCsv> colunas;
+    for (int r = 0; r < m_csv->rowCount(); ++r) {
+        const QTableWidgetItem* titulo = m_csv->item(r, kCsvTitulo);
+        const QTableWidgetItem* texto = m_csv->item(r, kCsvTexto);
+        colunas.append({titulo ? titulo->text() : QString(), texto ? texto->text() : QString()});
+    }
+    m_layout.colunasCsv = colunas;
+}
+
 void TDesignerLayout::Alterado() {
     m_atraso->start();
 }
 
 void TDesignerLayout::AtualizarPrevia() {
-    m_previa->updatePreview();
-}
-
-void TDesignerLayout::Desenhar(QPrinter* impressora) {
+    m_atraso->stop();
+    const int pagina = m_previa->PaginaAtual();
+    m_previa->DefinirDesenho(nullptr);
+    m_desenhoPrevia.reset();
     try {
-        TMotorRelatorio previa = m_motor.ComLayout(m_layout);
-        previa.Imprimir(*impressora);
+        m_motorPrevia = std::make_unique<TMotorRelatorio>(m_motor.ComLayout(m_layout));
+        m_desenhoPrevia = m_motorPrevia->Paginar();
+        m_previa->DefinirDesenho(m_desenhoPrevia.get());
+        m_previa->IrParaPagina(pagina);
     } catch (const std::exception&) {
-        // A half-edited layout that cannot be drawn leaves the preview empty until the next change.
+        // A half-edited layout that cannot be laid out leaves the preview empty until the next change.
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QDialog>
 
 #include "LayoutRelatorio.h"
@@ -7,18 +9,20 @@
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QGroupBox;
 class QLineEdit;
 class QListWidget;
-class QPrintPreviewWidget;
-class QPrinter;
 class QTableWidget;
 class QTimer;
+class TDesenhoRelatorio;
 class TMotorRelatorio;
+class TPaginasRelatorio;
 
 // The layout designer: edits a copy of a report's layout (report title, orientation, margin and font;
-// each band's height, growth, line and fields with their text, width, alignment and font; the chart's
-// title, axis, colour, limit lines and height) with a live preview of the current rows, and saves it as
-// XML to the client's layout file. The engine passed in (its rows and variables) must outlive the
+// bands added and removed, each band's height, growth, line and fields added, removed and edited with
+// their text, width, alignment and font; the chart's title, axis, colour, limit lines and height; the
+// CSV columns added, removed and edited) with a live preview of the current rows, and saves it as XML to
+// the client's layout file. The engine passed in (its rows and variables) must outlive the
 // dialog. UI thread.
 class TDesignerLayout : public QDialog {
     Q_OBJECT
@@ -35,12 +39,16 @@ class TDesignerLayout : public QDialog {
   private:
     void MontarJanela();
     void MostrarRelatorio();
+    void MostrarBandas(int atual);
     void MostrarBanda();
+    void MostrarCsv();
     void LerRelatorio();
     void LerBanda();
+    void LerCsv();
+    void IncluirBanda();
+    void ExcluirBanda();
     void Alterado();
     LayoutRelatorio::TBanda* BandaAtual();
-    void Desenhar(QPrinter* impressora);
 
     const TMotorRelatorio& m_motor;
     QString m_arquivo;
@@ -53,6 +61,8 @@ class TDesignerLayout : public QDialog {
     QLineEdit* m_familia;
     QDoubleSpinBox* m_tamanho;
     QListWidget* m_bandas;
+    QComboBox* m_novaBanda;  // the kinds of band the layout does not have yet
+    QGroupBox* m_banda;
     QDoubleSpinBox* m_altura;
     QCheckBox* m_crescer;
     QCheckBox* m_linha;
@@ -62,6 +72,10 @@ class TDesignerLayout : public QDialog {
     QLineEdit* m_graficoCor;
     QCheckBox* m_graficoLimites;
     QDoubleSpinBox* m_graficoAltura;
-    QPrintPreviewWidget* m_previa;
+    QTableWidget* m_csv;
+    TPaginasRelatorio* m_previa;
+    // What the preview shows: the rows under the layout being edited, laid out again after each change.
+    std::unique_ptr<TMotorRelatorio> m_motorPrevia;
+    std::unique_ptr<TDesenhoRelatorio> m_desenhoPrevia;
     QTimer* m_atraso;
 };

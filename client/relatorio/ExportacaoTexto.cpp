@@ -1,5 +1,6 @@
 #include "ExportacaoTexto.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "NomesRelatorio.h"
@@ -69,9 +70,27 @@ void Pontos(QStringList& linhas, const TLayout& layout, const TDadosRelatorio& d
     }
 }
 
+// What a spreadsheet would read as the start of a formula. A signed number is a number, not a
+// formula ("-18,3", "+5", "-1.234,5", "-1e3"); "-1+1" or "+A1" are formulas.
+bool PareceFormula(const QString& valor) {
+    if (valor.isEmpty()) {
+        return false;
+    }
+    const QChar c = valor.front();
+    if (c == '=' || c == '@' || c == '\t' || c == '\r') {
+        return true;
+    }
+    if (c != '+' && c != '-') {
+        return false;
+    }
+    static const QRegularExpression numero(QStringLiteral("^[+-]\\d[\\d.,]*(?:[eE][+-]?\\d+)?$"));
+    return !numero.match(valor).hasMatch();
+}
+
 }  // namespace
 
-QString CampoCsv(const QString& valor) {
+QString CampoCsv(const QString& original) {
+    const QString valor = PareceFormula(original) ? '\'' + original : original;
     if (!valor.contains(';') && !valor.contains('"') && !valor.contains('\n') && !valor.contains('\r')) {
         return valor;
     }

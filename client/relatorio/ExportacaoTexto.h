@@ -11,7 +11,9 @@
 namespace ExportacaoTexto {
 
 // UTF-8 with a byte order mark, CR LF line ends; a value holding ";", a quote or a line break is quoted
-// with its quotes doubled.
+// with its quotes doubled. A value a spreadsheet would take for a formula (it starts with "=", "@", a
+// tab or a carriage return, or with "+" or "-" without being a number: a sensor's name, an event's
+// text) gets a leading "'"; numbers such as -18,3 stay as they are.
 QByteArray Csv(const LayoutRelatorio::TLayout& layout, const TDadosRelatorio& dados);
 QString CampoCsv(const QString& valor);
 

@@ -9,7 +9,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPrintPreviewDialog>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QToolBar>
@@ -20,6 +20,8 @@
 #include "DesignerLayout.h"
 #include "LeitorLayout.h"
 #include "MotorRelatorio.h"
+#include "PaginasRelatorio.h"
+#include "PreviaRelatorio.h"
 #include "UntIdioma.h"
 
 using UntIdioma::TipoMensagem;
@@ -222,42 +224,46 @@ std::unique_ptr<TMotorRelatorio> TFRFRelTerm::Preparar() {
     return std::make_unique<TMotorRelatorio>(LeitorLayout::Carregar(arquivo), *tabela, pedido);
 }
 
-void TFRFRelTerm::AdicionarExportacoes(QDialog& previa, TMotorRelatorio& motor) {
-    QToolBar* barra = previa.findChild<QToolBar*>();
-    if (!barra) {
-        return;
-    }
+void TFRFRelTerm::AdicionarSaidas(TPreviaRelatorio& previa, TMotorRelatorio& motor) {
+    QToolBar* barra = previa.Barra();
     barra->addSeparator();
-    const auto exportar = [this, &previa, &motor](const QString& filtro, auto gravar) {
+    QAction* imprimir = barra->addAction(QStringLiteral("Imprimir"), &previa, [this, &previa, &motor] {
         Proteger([&] {
-            const QString arquivo =
-                QFileDialog::getSaveFileName(&previa, QStringLiteral("Exportar"), tstArquivoTemp, filtro);
-            if (!arquivo.isEmpty()) {
-                gravar(arquivo);
+            QPrinter impressora(QPrinter::HighResolution);
+            if (m_prepararImpressora) {
+                m_prepararImpressora(impressora);
+            } else {
+                QPrintDialog dialogo(&impressora, &previa);
+                if (dialogo.exec() != QDialog::Accepted) {
+                    return;
+                }
             }
+            motor.Imprimir(impressora);
         });
+    });
+    imprimir->setObjectName(QStringLiteral("actImprimir"));
+    const auto exportar = [this, barra, &previa, &motor](const char* nome, const QString& texto,
+                                                         const QString& filtro,
+                                                         void (*gravar)(TMotorRelatorio&, const QString&)) {
+        barra
+            ->addAction(texto, &previa,
+                        [this, &previa, &motor, filtro, gravar] {
+                            Proteger([&] {
+                                const QString arquivo = QFileDialog::getSaveFileName(
+                                    &previa, QStringLiteral("Exportar"), tstArquivoTemp, filtro);
+                                if (!arquivo.isEmpty()) {
+                                    gravar(motor, arquivo);
+                                }
+                            });
+                        })
+            ->setObjectName(QLatin1String(nome));
     };
-    barra
-        ->addAction(QStringLiteral("PDF"), &previa,
-                    [&motor, exportar] {
-                        exportar(QStringLiteral("PDF (*.pdf)"),
-                                 [&motor](const QString& a) { motor.ExportarPdf(a); });
-                    })
-        ->setObjectName(QStringLiteral("actExportarPdf"));
-    barra
-        ->addAction(QStringLiteral("CSV"), &previa,
-                    [&motor, exportar] {
-                        exportar(QStringLiteral("CSV (*.csv)"),
-                                 [&motor](const QString& a) { motor.ExportarCsv(a); });
-                    })
-        ->setObjectName(QStringLiteral("actExportarCsv"));
-    barra
-        ->addAction(QStringLiteral("Texto"), &previa,
-                    [&motor, exportar] {
-                        exportar(QStringLiteral("Texto (*.txt)"),
-                                 [&motor](const QString& a) { motor.ExportarTexto(a); });
-                    })
-        ->setObjectName(QStringLiteral("actExportarTexto"));
+    exportar("actExportarPdf", QStringLiteral("PDF"), QStringLiteral("PDF (*.pdf)"),
+             [](TMotorRelatorio& m, const QString& a) { m.ExportarPdf(a); });
+    exportar("actExportarCsv", QStringLiteral("CSV"), QStringLiteral("CSV (*.csv)"),
+             [](TMotorRelatorio& m, const QString& a) { m.ExportarCsv(a); });
+    exportar("actExportarTexto", QStringLiteral("Texto"), QStringLiteral("Texto (*.txt)"),
+             [](TMotorRelatorio& m, const QString& a) { m.ExportarTexto(a); });
 }
 
 void TFRFRelTerm::Visualizar() {
@@ -266,11 +272,10 @@ void TFRFRelTerm::Visualizar() {
         if (!motor) {
             return;
         }
-        QPrintPreviewDialog previa(this);
+        TPreviaRelatorio previa(*motor, this);
         previa.setWindowTitle(m_origem.titulo);
-        connect(&previa, &QPrintPreviewDialog::paintRequested, &previa,
-                [this, &motor](QPrinter* impressora) { Proteger([&] { motor->Imprimir(*impressora); }); });
-        AdicionarExportacoes(previa, *motor);
+        previa.Paginas()->DefinirRegistroErro(m_origem.registrarErro);
+        AdicionarSaidas(previa, *motor);
         if (m_exibirPrevia) {
             m_exibirPrevia(previa);
         } else {

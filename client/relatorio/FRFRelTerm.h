@@ -22,6 +22,7 @@ class QPrinter;
 class QRadioButton;
 class QToolButton;
 class TMotorRelatorio;
+class TPreviaRelatorio;
 
 // What the report window takes from the main window that opens it.
 struct TOrigemRelatorio {
@@ -59,8 +60,9 @@ class TFRFRelTerm : public QDialog {
     void Executar();
     void Designer();
 
-    // For tests: prepares the printer of "Executar" (by default the system's default printer) and is
-    // called with the preview dialog before it runs (instead of exec()).
+    // For tests: prepares the printer of "Executar" and of the preview's "Imprimir" (by default the
+    // system's default printer, and the print dialog in the preview), and is called with the preview or
+    // designer dialog instead of exec().
     void DefinirImpressora(std::function<void(QPrinter&)> f) { m_prepararImpressora = std::move(f); }
     void DefinirExibicaoPrevia(std::function<void(QDialog&)> f) { m_exibirPrevia = std::move(f); }
 
@@ -79,7 +81,7 @@ class TFRFRelTerm : public QDialog {
     void Proteger(const std::function<void()>& acao);
     void Erro(const QString& mensagem);
     void HabilitarBotoes(bool sim);
-    void AdicionarExportacoes(QDialog& previa, TMotorRelatorio& motor);
+    void AdicionarSaidas(TPreviaRelatorio& previa, TMotorRelatorio& motor);
 
     TOrigemRelatorio m_origem;
     std::function<void(QPrinter&)> m_prepararImpressora;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include <QFile>
+#include <QImage>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -16,6 +17,8 @@
 #include "ExportacaoTexto.h"
 
 namespace {
+
+constexpr int kResolucaoPdf = 600;
 
 void Gravar(const QString& arquivo, const QByteArray& bytes) {
     QSaveFile f(arquivo);
@@ -84,6 +87,17 @@ int TMotorRelatorio::Desenhar(QPagedPaintDevice& dispositivo) {
     return paginas;
 }
 
+std::unique_ptr<TDesenhoRelatorio> TMotorRelatorio::Paginar() {
+    // Only measured on: a device of one pixel with the PDF's resolution.
+    QImage medida(1, 1, QImage::Format_RGB32);
+    const int pontosPorMetro = qRound(kResolucaoPdf / 0.0254);
+    medida.setDotsPerMeterX(pontosPorMetro);
+    medida.setDotsPerMeterY(pontosPorMetro);
+    auto desenho = std::make_unique<TDesenhoRelatorio>(m_layout, m_dados);
+    desenho->Paginar(medida);
+    return desenho;
+}
+
 int TMotorRelatorio::Imprimir(QPrinter& impressora) {
     impressora.setFullPage(true);
     return Desenhar(impressora);
@@ -99,7 +113,7 @@ int TMotorRelatorio::ExportarPdf(const QString& arquivo) {
         }
     }
     QPdfWriter pdf(arquivo);
-    pdf.setResolution(600);
+    pdf.setResolution(kResolucaoPdf);
     pdf.setTitle(m_dados.titrel);
     pdf.setCreator(QStringLiteral("Arvalis"));
     return Desenhar(pdf);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QDateTime>
 #include <QString>
 
@@ -9,6 +11,7 @@
 
 class QPagedPaintDevice;
 class QPrinter;
+class TDesenhoRelatorio;
 
 // The report engine: one layout and one set of rows, rendered to the printer (and so to the preview),
 // to PDF, to CSV and to plain text. Every paged output runs the two passes of TDesenhoRelatorio.
@@ -37,6 +40,10 @@ class TMotorRelatorio {
     // The same rows and variables under another layout (the designer's preview).
     TMotorRelatorio ComLayout(LayoutRelatorio::TLayout layout) const;
     const TDadosRelatorio& Dados() const { return m_dados; }
+
+    // The first pass alone, for a view that draws each page when it is looked at: the pages laid out
+    // as the PDF export lays them out. The result uses this engine's layout and rows.
+    std::unique_ptr<TDesenhoRelatorio> Paginar();
 
     // Returns the number of pages.
     int Imprimir(QPrinter& impressora);

@@ -3,11 +3,10 @@
 #include <QDateEdit>
 #include <QRegularExpression>
 #include <QTableWidget>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -18,6 +17,7 @@
 #include "DesignerLayout.h"
 #include "FRFRelTerm.h"
 #include "LeitorLayout.h"
+#include "PaginasRelatorio.h"
 #include "ServicoComLeituras.h"
 #include "UntClientMethods.h"
 #include "UntIdioma.h"
@@ -190,26 +190,36 @@ TEST_F(JanelaRelatorio, SemRegistrosOuDesconectadoNaoMostraPrevia) {
     }
 }
 
-TEST_F(JanelaRelatorio, PreviaDesenhaAsPaginasEOferecePdfCsvTexto) {
+TEST_F(JanelaRelatorio, PreviaDesenhaAsPaginasEOfereceImprimirPdfCsvTexto) {
     TFRFRelTerm j(Origem());
     Periodo(j, {2026, 1, 1}, {2026, 1, 31});
     Filho<QRadioButton>(j, "srgTipoRelEventos")->setChecked(true);
+    ImprimirEmPdf(j, pasta.filePath("previa.pdf"));
     int paginas = 0;
+    bool desenhada = false;
     QStringList acoes;
     j.DefinirExibicaoPrevia([&](QDialog& d) {
-        auto* previa = d.findChild<QPrintPreviewWidget*>();
+        auto* previa = d.findChild<TPaginasRelatorio*>();
         ASSERT_TRUE(previa);
-        previa->updatePreview();
-        paginas = previa->pageCount();
+        QObject::connect(previa, &TPaginasRelatorio::PaginaDesenhada, [&] { desenhada = true; });
+        d.show();
+        desenhada = QTest::qWaitFor([&] { return desenhada; }, 30000);
+        paginas = previa->Paginas();
         for (QAction* a : d.findChild<QToolBar*>()->actions()) {
             acoes << a->objectName();
         }
+        d.findChild<QAction*>("actImprimir")->trigger();
     });
     j.Visualizar();
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
     EXPECT_EQ(paginas, 1);
-    EXPECT_TRUE(acoes.contains("actExportarPdf") && acoes.contains("actExportarCsv") &&
-                acoes.contains("actExportarTexto"));
+    EXPECT_TRUE(desenhada);
+    for (const char* acao : {"actAjustarLargura", "actAmpliar", "actUltimaPagina", "actImprimir",
+                             "actExportarPdf", "actExportarCsv", "actExportarTexto"}) {
+        EXPECT_TRUE(acoes.contains(acao)) << acao;
+    }
+    EXPECT_EQ(PaginasPdf(pasta.filePath("previa.pdf")), 1);
     EXPECT_EQ(pedidos[0][5], "E");
 }
 
@@ -258,7 +268,7 @@ TEST_F(JanelaRelatorio, DesignerEditaESalvaOModelo) {
         campos->item(0, 0)->setText(QStringLiteral("Câmaras & <docas>"));
         campos->item(0, 1)->setText(QStringLiteral("100"));
         designer.AtualizarPrevia();
-        paginas = d.findChild<QPrintPreviewWidget*>()->pageCount();
+        paginas = d.findChild<TPaginasRelatorio*>()->Paginas();
         designer.Salvar();
     });
     j.Designer();

@@ -108,6 +108,48 @@ TEST_F(Motor, CsvEscapaSeparadorEAspas) {
     EXPECT_EQ(ExportacaoTexto::CampoCsv("simples"), "simples");
 }
 
+// Values a spreadsheet would run as formulas get a leading "'"; numbers, negative ones too, do not.
+TEST(Csv, FormulasNeutralizadasNumerosIntactos) {
+    struct Caso {
+        const char* valor;
+        const char* csv;
+    };
+    const Caso casos[] = {
+        {"=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\""},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"+cmd|' /C calc'!A0", "'+cmd|' /C calc'!A0"},
+        {"-Sensor desligado", "'-Sensor desligado"},
+        {"-1+1", "'-1+1"},
+        {"=1;2", "\"'=1;2\""},
+        {"\t=1", "'\t=1"},
+        {"-18,3", "-18,3"},
+        {"-18.3", "-18.3"},
+        {"+5", "+5"},
+        {"-1.234,5", "-1.234,5"},
+        {"-0", "-0"},
+        {"Câmara 1 - fria", "Câmara 1 - fria"},
+        {"01/03/2026 - 00:00", "01/03/2026 - 00:00"},
+        {"a=b", "a=b"},
+        {"", ""},
+    };
+    for (const Caso& c : casos) {
+        EXPECT_EQ(ExportacaoTexto::CampoCsv(QString::fromUtf8(c.valor)), QString::fromUtf8(c.csv)) << c.valor;
+    }
+}
+
+// A sensor named like a formula, in the whole export, beside a negative temperature.
+TEST_F(Motor, CsvNeutralizaNomeDeSensorComoFormula) {
+    TTabelaRemota t = TabelaRelatorioVazia();
+    t.AdicionarLinha({kInicio, "=2+5", -18.3, 55.5, " ", -25, -15, 30, 80});
+    TMotorRelatorio motor(Modelo("RelTemperaturaUmidade.xml"), t, Pedido(TipoRelatorio::Leituras));
+    motor.ExportarCsv(Arquivo("f.csv"));
+    QFile f(Arquivo("f.csv"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList linhas = QString::fromUtf8(f.readAll().mid(3)).split(QStringLiteral("\r\n"));
+    ASSERT_GE(linhas.size(), 2);
+    EXPECT_EQ(linhas[1], "01/03/2026 - 00:00;'=2+5;-18,3;55,5;-25,0;-15,0;30,0;80,0");
+}
+
 TEST_F(Motor, TextoTemOTituloAsLinhasEOResumo) {
     TMotorRelatorio motor(Modelo("RelTemperaturaUmidade.xml"), Leituras(3), Pedido(TipoRelatorio::Leituras));
     motor.ExportarTexto(Arquivo("t.txt"));
