@@ -31,6 +31,11 @@
 #include "UntControleVersao.h"
 #include "UntIdioma.h"
 
+// Texts in failure messages as text, not as arrays of UTF-16 units.
+inline void PrintTo(const QString& texto, std::ostream* saida) {
+    *saida << '"' << texto.toStdString() << '"';
+}
+
 namespace {
 
 const QByteArray kChave = "chave do sistema completo";
@@ -122,9 +127,14 @@ TEST(SistemaCompleto, DoSensorAoRelatorioEReinicioSemPerderLeituras) {
     ASSERT_TRUE(smtp.Iniciar()) << smtp.Stderr().toStdString();
     TServidorHttpFalso provedorSms;
     ASSERT_TRUE(provedorSms.Iniciar());
-    provedorSms.Responder("/EnviaSMS", {200, "OK",
-                                        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<string xmlns=\"" +
-                                            QByteArray(ProvedoresSms::kNamespaceTww) + "\">OK</string>"});
+    const auto respostaTww = [](const QByteArray& elemento, const QByteArray& valor) {
+        return TRespostaFalsa{200, "OK",
+                              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<" + elemento + " xmlns=\"" +
+                                  QByteArray(ProvedoresSms::kNamespaceTww) + "\">" + valor + "</" + elemento +
+                                  ">"};
+    };
+    provedorSms.Responder("/EnviaSMS", respostaTww("string", "OK"));
+    provedorSms.Responder("/VerCredito", respostaTww("int", "42"));
 
     TPastaTeste pasta;
     const quint16 portaRemota = PortaLivre();
@@ -150,14 +160,15 @@ TEST(SistemaCompleto, DoSensorAoRelatorioEReinicioSemPerderLeituras) {
                    .arg(simulador.EnderecoSensor(n))
                    .toLatin1();
     }
+    ini += "[Operador]\r\nPARA=operador@teste.local\r\n";
     ASSERT_TRUE(PreparoServico::Preparar(pasta, ini));
     {
-        // One e-mail and one SMS recipient, in the tables as the service's first load upgrades them.
+        // One SMS recipient, in the table as the service's first load upgrades it (the e-mail account comes
+        // with the old settings file, whose import replaces the e-mail list).
         TConexaoBanco config("sistema-config", {pasta.Arquivo("config.gdb"), "SYSDBA", ""});
         TConfigIni log;
         log.SetarCaminhoArquivo(pasta.Caminho());
         TEsquemaBanco(config, log).AtualizarBancoConfiguracao();
-        config.Executar("INSERT INTO LISTAEMAIL VALUES ('Operador', 'operador@teste.local')");
         config.Executar("INSERT INTO LISTASMS VALUES ('Operador', '987654321', 11)");
     }
     const QByteArray acesso =
@@ -229,7 +240,7 @@ TEST(SistemaCompleto, DoSensorAoRelatorioEReinicioSemPerderLeituras) {
     const TEventoSmtp email = smtp.Mensagens().front();
     EXPECT_EQ(email.de, "arvalis@teste.local");
     EXPECT_EQ(email.para, QStringList{"operador@teste.local"});
-    EXPECT_EQ(Assunto(email.dados), QString::fromUtf8("Sensor Camara 2 atingiu 33.0ºC de temperatura."));
+    EXPECT_EQ(Assunto(email.dados), QString::fromUtf8("Sensor Camara 2 atingiu +33.0ºC de temperatura."));
 
     // The alert SMS reaches the provider.
     const auto pedidoSms = [&]() -> std::optional<TPedidoHttp> {
@@ -279,8 +290,8 @@ TEST(SistemaCompleto, DoSensorAoRelatorioEReinicioSemPerderLeituras) {
             60000));
         const auto e = eventos();
         EXPECT_EQ(e[1].first(),
-                  QString::fromUtf8("Enviado e-mail: Sensor Camara 2 atingiu 33.0ºC de temperatura."));
-        EXPECT_EQ(e[6].first(), "Enviado SMS: Sensor Camara 2 atingiu 33.0 graus Celsius de temperatura. ");
+                  QString::fromUtf8("Enviado e-mail: Sensor Camara 2 atingiu +33.0ºC de temperatura."));
+        EXPECT_EQ(e[6].first(), "Enviado SMS: Sensor Camara 2 atingiu +33.0 graus Celsius de temperatura. ");
         EXPECT_EQ(e[7].first(), "Pop-Up ativado: Sensor Camara 2 quando atingiu +33.0 C de temperatura.");
     }
 
@@ -302,8 +313,8 @@ TEST(SistemaCompleto, DoSensorAoRelatorioEReinicioSemPerderLeituras) {
         QFile csv(saida.filePath("dia.csv"));
         ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
         const QString texto = QString::fromUtf8(csv.readAll());
-        EXPECT_TRUE(texto.contains(";2;24,0;")) << texto.left(2000).toStdString();
-        EXPECT_TRUE(texto.contains(";2;33,0;")) << texto.left(2000).toStdString();
+        EXPECT_TRUE(texto.contains(";2 - Camara 2;24,0;")) << texto.left(2000).toStdString();
+        EXPECT_TRUE(texto.contains(";2 - Camara 2;33,0;")) << texto.left(2000).toStdString();
     }
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
 
@@ -311,6 +322,7 @@ TEST(SistemaCompleto, DoSensorAoRelatorioEReinicioSemPerderLeituras) {
     EXPECT_EQ(servico->Terminar(), 0) << servico->Stderr().toStdString();
     servico.reset();
     const auto antes = Leituras(pasta);
+    ASSERT_FALSE(antes.empty());
     ASSERT_TRUE(EsperarAte([&] { return status->text().startsWith("Desconectado"); }, 60000))
         << status->text().toStdString();
     servico = std::make_unique<TProcessoServico>(pasta);
