@@ -80,6 +80,7 @@ QList<TLinhaLeitura> TTabelaLeituras::MontarLinhas(const QList<TRegistroSensor>&
         l.Temperatura = l.Umidade = QLatin1String(UntConst::kValorSemLeitura);
         l.TemperaturaMostrar = l.UmidadeMostrar = QLatin1String(UntConst::kTextoSemSensor);
         if (sensor) {
+            l.Endereco = sensor->IP + QLatin1Char(':') + QString::number(sensor->Porta);
             tMin = sensor->TemperaturaMinima;
             tMax = sensor->TemperaturaMaxima;
             uMin = sensor->UmidadeMinima;

@@ -13,6 +13,7 @@ struct TLinhaLeitura {
     QString ForaFaixa = QStringLiteral("N");
     QString ForaFaixaUmidade = QStringLiteral("N");
     QString NomeSensor;  // at most 20 characters
+    QString Endereco;    // the sensor's address and port as configured, "ip:porta"; empty without a sensor
     double TemperaturaMinima = 0;
     double TemperaturaMaxima = 0;
     double TemperaturaMinimaInferior = 0;

@@ -1,16 +1,23 @@
 #include "AlertaSemLeitura.h"
 
+#include <algorithm>
+
 #include "FaixaLeitura.h"
 #include "UntConst.h"
 
 void TAlertaSemLeitura::Observar(const QList<TLinhaLeitura>& linhas, const QDateTime& agora,
                                  int minutosLimite) {
     m_silenciosos.clear();
+    EsquecerAusentes(linhas);
     const bool ligado = minutosLimite > 0;
     for (const TLinhaLeitura& l : linhas) {
-        TEstado& e = m_estados[l.Termometro];
+        TEstado& e = Estado(l);
         e.nome = l.NomeSensor.trimmed();
         e.voltou[0] = e.voltou[1] = false;
+        if (l.Temperatura == QLatin1String(UntConst::kValorSemLeitura)) {
+            // Not read since a configuration load: nothing learnt, the silence and its alarm carry on.
+            continue;
+        }
         if (l.Temperatura == QLatin1String(UntConst::kValorSemSensor)) {
             if (!e.silencioDesde.isValid()) {
                 e.silencioDesde = agora;
@@ -29,9 +36,26 @@ void TAlertaSemLeitura::Observar(const QList<TLinhaLeitura>& linhas, const QDate
                 e.avisado[c] = false;
             }
         } else if (FaixaLeitura::EhSentinela(l.Temperatura)) {
-            // Not monitored or not read since the load: no alarm pending any more, nothing to announce.
+            // Not monitored: no alarm pending any more, nothing to announce.
             e.avisado[0] = e.avisado[1] = false;
         }
+    }
+}
+
+TAlertaSemLeitura::TEstado& TAlertaSemLeitura::Estado(const TLinhaLeitura& linha) {
+    TEstado& e = m_estados[linha.Termometro];
+    if (e.endereco != linha.Endereco) {
+        e = TEstado{};  // another device under this number: what the old one did is not its history
+        e.endereco = linha.Endereco;
+    }
+    return e;
+}
+
+void TAlertaSemLeitura::EsquecerAusentes(const QList<TLinhaLeitura>& linhas) {
+    for (auto it = m_estados.begin(); it != m_estados.end();) {
+        const bool presente = std::any_of(linhas.cbegin(), linhas.cend(),
+                                          [&](const TLinhaLeitura& l) { return l.Termometro == it.key(); });
+        it = presente ? std::next(it) : m_estados.erase(it);
     }
 }
 

@@ -11,8 +11,10 @@
 // The silent-sensor alarm: a monitored sensor whose reading stays "999997" (no answer, probe failure)
 // for ALERTASEMLEITURAMIN minutes gives the sentence "Sensor <name> sem leitura há <n> minutos.", and
 // once it answers again, on each channel that sent that alarm, "Sensor <name> voltou a responder.".
-// Also keeps each sensor's last good reading time for the status page. The clock is the moment each
-// cycle hands in; no I/O. Worker thread.
+// Also keeps each sensor's last good reading time for the status page. A configuration load does not
+// interrupt either: a sensor keeps its state while its number and address stay the same, and starts
+// afresh when it is removed or its address changes. The clock is the moment each cycle hands in; no
+// I/O. Worker thread.
 //
 //   semLeitura.Observar(linhas, ciclo.agora, ciclo.parametros.tinAlertaSemLeituraMin);  // once a cycle
 //   semLeitura.Compor(listas, "Enviado e-mail: ");        // after the range alerts of a channel
@@ -33,7 +35,8 @@ class TAlertaSemLeitura {
     };
 
     // One cycle's rows at "agora". "minutosLimite" 0 (or less) switches the alarm off: nothing is
-    // silent then, and sensors whose alarm went out are not announced back.
+    // silent then, and sensors whose alarm went out are not announced back. A row not read since the
+    // last configuration load ("999999") changes nothing; sensors absent from "linhas" are forgotten.
     void Observar(const QList<TLinhaLeitura>& linhas, const QDateTime& agora, int minutosLimite);
 
     // Sensors silent for at least the limit in the last observed cycle, in table order.
@@ -60,7 +63,12 @@ class TAlertaSemLeitura {
         bool avisado[2] = {false, false};
         bool voltou[2] = {false, false};
         QString nome;
+        QString endereco;  // the device this history belongs to
     };
+
+    // The state of the row's sensor, fresh when the row names another address than before.
+    TEstado& Estado(const TLinhaLeitura& linha);
+    void EsquecerAusentes(const QList<TLinhaLeitura>& linhas);
 
     QHash<QString, TEstado> m_estados;  // by sensor number text
     QList<TSensor> m_silenciosos;

@@ -4,19 +4,28 @@
 
 #include "AlertaSemLeitura.h"
 #include "ApoioAlerta.h"
+#include "PastaTeste.h"
+#include "RegistroSensor.h"
 #include "RegrasAlerta.h"
+#include "TabelaLeituras.h"
+#include "UntConfigIni.h"
 #include "UntConst.h"
 
 namespace {
 
 const QString kSem = QLatin1String(UntConst::kValorSemSensor);
+const QString kNaoLido = QLatin1String(UntConst::kValorSemLeitura);  // rows rebuilt by a configuration load
 const QDateTime t0{QDate(2024, 3, 10), QTime(10, 0, 0)};
+constexpr const char* kEndereco = "10.0.0.7:8204";
+constexpr const char* kOutroEndereco = "10.0.0.8:8204";
 
 // One sensor's temperature text per step, one step a minute; what the piece says after each step.
 struct Passo {
     QString temperatura;
     int silenciosoMinutos;  // -1: not silent for the alarm
     bool voltouEmail;       // announced back on the e-mail channel in this step
+    const char* endereco = kEndereco;
+    bool presente = true;  // false: the sensor is not configured in this step
 };
 
 struct Cenario {
@@ -64,12 +73,41 @@ TEST(AlertaSemLeitura, TabelaDeCenarios) {
          true,
          {{QLatin1String(UntConst::kValorNaoMonitorado), -1, false},
           {QLatin1String(UntConst::kValorNaoMonitorado), -1, false}}},
+        {"carga de configuracao nao recomeca a contagem",
+         3,
+         false,
+         {{kSem, -1, false}, {kSem, -1, false}, {kNaoLido, -1, false}, {kSem, 3, false}}},
+        {"alarma enviado antes da carga ainda anuncia a volta",
+         2,
+         true,
+         {{kSem, -1, false}, {kSem, -1, false}, {kSem, 2, false}, {kNaoLido, -1, false}, {"+5.0", -1, true}}},
+        {"outro endereco recomeca",
+         2,
+         true,
+         {{kSem, -1, false},
+          {kSem, -1, false},
+          {kSem, 2, false},
+          {kNaoLido, -1, false, kOutroEndereco},
+          {kSem, -1, false, kOutroEndereco},
+          {"+5.0", -1, false, kOutroEndereco}}},
+        {"removido e recolocado recomeca",
+         2,
+         true,
+         {{kSem, -1, false},
+          {kSem, -1, false},
+          {kSem, 2, false},
+          {kSem, -1, false, kEndereco, false},
+          {kSem, -1, false},
+          {"+5.0", -1, false}}},
     };
     for (const Cenario& c : cenarios) {
         TAlertaSemLeitura a;
         for (size_t i = 0; i < c.passos.size(); ++i) {
             const Passo& p = c.passos[i];
-            a.Observar({Linha(7, " Camara ", p.temperatura, "50.0")}, t0.addSecs(60 * qint64(i)), c.limite);
+            TLinhaLeitura linha = Linha(7, " Camara ", p.temperatura, "50.0");
+            linha.Endereco = QString::fromLatin1(p.endereco);
+            a.Observar(p.presente ? QList<TLinhaLeitura>{linha} : QList<TLinhaLeitura>{},
+                       t0.addSecs(60 * qint64(i)), c.limite);
             const QString onde = QString("%1, passo %2").arg(c.nome).arg(i);
             if (p.silenciosoMinutos < 0) {
                 EXPECT_TRUE(a.Silenciosos().isEmpty()) << onde.toStdString();
@@ -100,6 +138,66 @@ TEST(AlertaSemLeitura, UltimaLeituraValida) {
     EXPECT_EQ(a.UltimaLeituraValida("1"), t0);
     a.Observar({Linha(1, "A", "+6.0", "50.0")}, t0.addSecs(180), 10);
     EXPECT_EQ(a.UltimaLeituraValida("1"), t0.addSecs(180));
+}
+
+TEST(AlertaSemLeitura, UltimaLeituraValidaAtravesDeUmaCarga) {
+    TAlertaSemLeitura a;
+    TLinhaLeitura l = Linha(1, "A", "+5.0", "50.0");
+    l.Endereco = kEndereco;
+    a.Observar({l}, t0, 10);
+    l.Temperatura = kNaoLido;
+    a.Observar({l}, t0.addSecs(60), 10);
+    EXPECT_EQ(a.UltimaLeituraValida("1"), t0);
+    l.Endereco = kOutroEndereco;
+    a.Observar({l}, t0.addSecs(120), 10);
+    EXPECT_FALSE(a.UltimaLeituraValida("1").isValid());
+    a.Observar({}, t0.addSecs(180), 10);
+    EXPECT_TRUE(a.UltimasLeiturasValidas().isEmpty());
+}
+
+TRegistroSensor SensorConfigurado(int n, const QString& ip) {
+    TRegistroSensor s;
+    s.Sensor = n;
+    s.NomeSensor = "Camara " + QString::number(n);
+    s.TemperaturaMaxima = 8;
+    s.UmidadeMaxima = 99;
+    s.IP = ip;
+    s.Porta = 8204;
+    s.Status = "S";
+    return s;
+}
+
+// A configuration load that lands between the reads and the alert step of a cycle, on the real readings
+// table: sensor 1 keeps its address and its count, sensor 2 moves to another address and starts again.
+TEST(AlertaSemLeitura, CargaNoMeioDoCiclo) {
+    TPastaTeste pasta;
+    TConfigIni log;
+    log.SetarCaminhoArquivo(pasta.Caminho());
+    log.SetTipoArquivoLog(1);
+    TTabelaLeituras tabela(log);
+    QList<TRegistroSensor> sensores{SensorConfigurado(1, "127.0.0.2"), SensorConfigurado(2, "127.0.0.3")};
+    tabela.Reconstruir(sensores, 2);
+    TAlertaSemLeitura a;
+    const auto ler = [&] {
+        for (int n = 1; n <= 2; ++n) {
+            tabela.AtualizarLeitura(n, "A", QString(), QString(), false, false);  // no answer
+        }
+    };
+    for (int minuto = 0; minuto <= 2; ++minuto) {
+        ler();
+        a.Observar(tabela.Copiar(), t0.addSecs(60 * minuto), 3);
+        EXPECT_TRUE(a.Silenciosos().isEmpty()) << minuto;
+    }
+    ler();
+    sensores[1].IP = "127.0.0.9";
+    tabela.Reconstruir(sensores, 2);
+    a.Observar(tabela.Copiar(), t0.addSecs(180), 3);
+    EXPECT_TRUE(a.Silenciosos().isEmpty());
+    ler();
+    a.Observar(tabela.Copiar(), t0.addSecs(240), 3);
+    ASSERT_EQ(a.Silenciosos().size(), 1);
+    EXPECT_EQ(a.Silenciosos()[0].termometro, "1");
+    EXPECT_EQ(a.Silenciosos()[0].minutos, 4);
 }
 
 // Through both channels: the same confirmation (third alerting cycle) and resend rules as a range

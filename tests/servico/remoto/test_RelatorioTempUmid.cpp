@@ -34,7 +34,11 @@ class Relatorio : public testing::Test {
         Leitura(Em(10, 9, 0, 0), "9", 5, QVariant());  // a sensor not in the list
         Evento(Em(10, 7, 0, 0), "3", 1, "Sensor 3 acima do limite");
         Evento(Em(10, 7, 30, 0), "1", 7, QStringLiteral("Alerta exibido"));
-        Evento(Em(10, 8, 0, 0), "1", 11, "fora dos tipos do relatório");
+        Evento(Em(10, 8, 0, 0), "1", 11,
+               QStringLiteral("Enviado e-mail: Sensor Câmara 1 sem leitura há 10 minutos."));
+        Evento(Em(10, 8, 0, 1), "1", 12,
+               QStringLiteral("Enviado SMS: Sensor Câmara 1 sem leitura há 10 minutos."));
+        Evento(Em(10, 8, 30, 0), "1", 13, "fora dos tipos do relatório");
     }
     ~Relatorio() override { vinculo.Definir(nullptr); }
 
@@ -99,10 +103,15 @@ TEST_F(Relatorio, GraficoDeTemperaturaEUmidade) {
 TEST_F(Relatorio, EventosDeTodosOsSensoresComZeros) {
     const auto t = Executar("2", "T", "E");
     ASSERT_TRUE(t);
-    ASSERT_EQ(t->QuantidadeLinhas(), 2);  // kind 11 is not listed
+    ASSERT_EQ(t->QuantidadeLinhas(), 4);  // kind 13 is not listed
     EXPECT_EQ(t->Valor(0, "TERMOMETRO").toString(), "0");
     EXPECT_EQ(t->Valor(0, "DSEVENTO").toString(), "Sensor 3 acima do limite");
     EXPECT_EQ(t->Valor(1, "DSEVENTO").toString(), QStringLiteral("Alerta exibido"));
+    // the silent-sensor alarm, e-mail and SMS
+    EXPECT_EQ(t->Valor(2, "DSEVENTO").toString(),
+              QStringLiteral("Enviado e-mail: Sensor Câmara 1 sem leitura há 10 minutos."));
+    EXPECT_EQ(t->Valor(3, "DSEVENTO").toString(),
+              QStringLiteral("Enviado SMS: Sensor Câmara 1 sem leitura há 10 minutos."));
     for (const char* coluna : {"VALOR", "VALOR1", "TEMPMIN", "TEMPMAX", "UMIDMIN", "UMIDMAX"}) {
         EXPECT_DOUBLE_EQ(t->Valor(0, coluna).toDouble(), 0) << coluna;
     }
@@ -190,11 +199,12 @@ TEST_F(Relatorio, DataInvalidaEFalhaDoBanco) {
 }
 
 TEST(InstrucaoRelatorio, TextosDasInstrucoes) {
-    EXPECT_EQ(TRelatorioTempUmid::Instrucao(u'E', u'T'),
-              "SELECT DTGRAVACAO DTGRAVACAO,0 AS TERMOMETRO, 0  as VALOR, 0 as VALOR1,\r\nE.dsevento,\r\n"
-              "0 AS TEMPMIN, 0 AS TEMPMAX, 0 AS UMIDMIN, 0 AS UMIDMAX\r\nFROM EVENTO E\r\n"
-              "WHERE E.tpEvento  in (1,2,3,4,5,6,7,8,9,10)\r\nAND E.dtgravacao between :dtIni and :dtFin\r\n"
-              "ORDER BY DTGRAVACAO");
+    EXPECT_EQ(
+        TRelatorioTempUmid::Instrucao(u'E', u'T'),
+        "SELECT DTGRAVACAO DTGRAVACAO,0 AS TERMOMETRO, 0  as VALOR, 0 as VALOR1,\r\nE.dsevento,\r\n"
+        "0 AS TEMPMIN, 0 AS TEMPMAX, 0 AS UMIDMIN, 0 AS UMIDMAX\r\nFROM EVENTO E\r\n"
+        "WHERE E.tpEvento  in (1,2,3,4,5,6,7,8,9,10,11,12)\r\nAND E.dtgravacao between :dtIni and :dtFin\r\n"
+        "ORDER BY DTGRAVACAO");
     EXPECT_TRUE(
         TRelatorioTempUmid::Instrucao(u'G', u'U')
             .startsWith("SELECT DTGRAVACAO,TERMOMETRO,UMIDADE as VALOR, 0 as VALOR1,\r\n' ' as dsEvento,"));
