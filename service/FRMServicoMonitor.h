@@ -45,7 +45,7 @@ struct TCicloAlerta;
 // the dialer timer and the web server live; the cycle operations (ICicloMonitoramento) run on the worker
 // thread; ProcurarDispositivo and SetAtualizarHorario hand their work to the request channel's thread.
 // Remote connection threads reach it only through TServicoRemotoAdaptador, which calls Parametros,
-// Configuracao (its key, sensor and recipient tables), TabelaLeituras (CopiarGrade,
+// PastaPrograma, Configuracao (its key, sensor and recipient tables), TabelaLeituras (CopiarGrade,
 // TemperaturaMostrar), EstadoDiscador, EntregaEmail and EnvioSms (the test messages and the balance),
 // BancoLeituras, GetStatusModuloRemotoS1/S2, ProcurarDispositivo, SetAtualizarHorario,
 // RefreshConfiguracao (a whole configuration load on the remote thread) and GravarEventoLogPopUp; each
