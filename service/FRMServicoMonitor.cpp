@@ -2,10 +2,10 @@
 
 #include <QDir>
 #include <QScopeGuard>
-#include <QThreadPool>
 #include <QTimer>
 
 #include "AcionamentoDiscador.h"
+#include "AgendaDiscador.h"
 #include "CanalRequisicoes.h"
 #include "CicloAlerta.h"
 #include "ConexaoBanco.h"
@@ -13,13 +13,14 @@
 #include "EntregaEmail.h"
 #include "EnvioSms.h"
 #include "EstadoDiscador.h"
-#include "EstadoPagina.h"
 #include "FDMLeituraSocks.h"
 #include "FDMPaginaWeb.h"
 #include "MetricasServico.h"
+#include "MontagemPagina.h"
 #include "RegrasAlerta.h"
 #include "StatusModuloRemoto.h"
 #include "TabelaLeituras.h"
+#include "TesteDispositivo.h"
 #include "ConfiguracaoLocal.h"
 #include "ConfiguracaoServico.h"
 #include "EstadoProcesso.h"
@@ -30,6 +31,7 @@
 #include "Manutencao.h"
 #include "PastaPrograma.h"
 #include "RegistroEventosBD.h"
+#include "RegrasConfiguracao.h"
 #include "UntConfigIni.h"
 #include "UntConst.h"
 #include "UntControleVersao.h"
@@ -38,15 +40,9 @@ TFRMServMonitor::TFRMServMonitor(QObject* parent) : QObject(parent) {}
 
 TFRMServMonitor::~TFRMServMonitor() {
     m_parada.Pedir();
-    if (fThreadExp) {
-        fThreadExp->PedirTermino();
-        fThreadExp->wait();
-    }
-    m_discadorLigado = false;
-    if (m_poolDiscador) {
-        m_poolDiscador->waitForDone();
-    }
+    fThreadExp.reset();
     m_canal.reset();
+    m_agendaDiscador.reset();
     ManipuladorExcecao::Instalar(nullptr);
 }
 
@@ -56,9 +52,7 @@ TParametrosServico TFRMServMonitor::Parametros() const {
 }
 
 void TFRMServMonitor::ServiceCreate(bool debugMode) {
-    m_debugMode = debugMode;
-    // The names shown in the log and on the status page.
-    m_nomeCurto = "Arvalis v" + UntControleVersao::RetornaVersao();
+    // The name the log shows.
     m_nomeCompleto = "Arvalis v" + UntControleVersao::RetornaVersaoCompleta();
     // The housekeeping timer, started only once creation has finished.
     STLLimparMemoria = new QTimer(this);
@@ -102,14 +96,13 @@ void TFRMServMonitor::ExecutarPassosCriacao() {
     CarregarConfiguracao();
     // The dialer's command list.
     ttyConfigIni->GravarLog(QStringLiteral("Lendo configuração Discadores..."));
-    ttyAcionarDiscador = QStringList{QStringLiteral("P")};
-    m_estadoDiscador->SetAcionarDiscador(ttyAcionarDiscador);
+    m_estadoDiscador->SetAcionarDiscador(QStringList{QStringLiteral("P")});
     // Recording counts from now; the device links are TCP/IP only (no serial mode here).
     m_gravador->DefinirUltimaGravacao(QDateTime::currentDateTime());
     ttyConfigIni->GravarLog(QStringLiteral("Modo TCPIP Ativado"));
     ttyConfigIni->GravarLog("Iniciado " + m_nomeCompleto);
-    // Created: reading may start and the housekeeping timer runs.
-    m_criado = true;
+    // Created: reading may start, the dialer timer exchanges and the housekeeping timer runs.
+    m_agendaDiscador->Liberar();
     EstadoProcesso::LeituraAtiva = true;
     STLLimparMemoria->start();
 }
@@ -128,8 +121,8 @@ void TFRMServMonitor::CriarArmazenamento() {
     m_registroEventos = std::make_unique<TRegistroEventosBD>(*m_bancoLeituras, *ttyConfigIni);
 }
 
-// The notification machinery, the readings table, the web page module and the device links, with the
-// timers that belong to them.
+// The notification machinery, the readings table and the web page module, then the device links with
+// what drives them.
 void TFRMServMonitor::CriarSubsistemas() {
     m_tabela = std::make_unique<TTabelaLeituras>(*ttyConfigIni);
     m_email = std::make_unique<TEntregaEmail>(*ttyConfigIni, m_pastaPrograma);
@@ -140,6 +133,11 @@ void TFRMServMonitor::CriarSubsistemas() {
     m_acionamento =
         std::make_unique<TAcionamentoDiscador>(*m_estadoDiscador, *m_configuracao, *m_registroEventos);
     m_web = std::make_unique<TFDMPagWeb>(*ttyConfigIni);
+    CriarDispositivos();
+}
+
+// The device links, the dialer tick on its timer, the device test and the request channel it runs on.
+void TFRMServMonitor::CriarDispositivos() {
     m_socks = std::make_unique<TFDMLerSocks>();
     m_socks->DefinirParada(&m_parada);
     m_socks->SetarNomeArqErroCom(m_pastaPrograma + QLatin1String(UntConst::kArquivoLogSocks));
@@ -147,17 +145,18 @@ void TFRMServMonitor::CriarSubsistemas() {
     m_tickDiscador = std::make_unique<TDiscadorTimer>(
         *m_estadoDiscador, [this](QChar letra, QString ip) { return m_socks->AcionarDiscador(letra, ip); },
         [this](QChar letra, QString ip) { return m_socks->VerificarDiscador(letra, ip); });
+    m_agendaDiscador = std::make_unique<TAgendaDiscador>([this] {
+        const TParametrosServico p = Parametros();
+        m_tickDiscador->STLDiscadorTimer(p.tstIpDiscador, p.tstPortaIpDiscador);
+    });
+    m_testeDispositivo = std::make_unique<TTesteDispositivo>(
+        *m_socks,
+        TTesteDispositivo::TAcoes{[this](int sensor) { m_rodizio.Posicionar(sensor); },
+                                  [this] { m_agendaDiscador->Ligar(false); },
+                                  [this](int sensor, const QString& ip, int porta, const QString& status) {
+                                      return LerSensorNaTabela(sensor, ip, porta, status);
+                                  }});
     m_canal = std::make_unique<TCanalRequisicoes>(&m_parada);
-    m_poolDiscador = std::make_unique<QThreadPool>();
-    m_poolDiscador->setMaxThreadCount(1);
-    STLDiscador = new QTimer(this);
-    STLDiscador->setInterval(3000);
-    STLDiscador->setSingleShot(true);
-    connect(STLDiscador, &QTimer::timeout, this, [this] { STLDiscadorTimer(); });
-}
-
-IRegistroEventos& TFRMServMonitor::RegistroEventos() {
-    return *m_registroEventos;
 }
 
 void TFRMServMonitor::GravarEventoLogPopUp(const QString& sensores, const QString& eventos) {
@@ -190,11 +189,7 @@ void TFRMServMonitor::ServiceStart() {
 void TFRMServMonitor::ServiceStop() {
     m_parada.Pedir();
     try {
-        if (fThreadExp) {
-            fThreadExp->PedirTermino();
-            fThreadExp->wait();
-            fThreadExp.reset();
-        }
+        fThreadExp.reset();  // asks the worker to end and joins it
         if (m_bancoLeituras) {
             m_bancoLeituras->Fechar();
             m_bancoConfiguracao->Fechar();
@@ -218,9 +213,8 @@ void TFRMServMonitor::ServiceContinue() {}
 
 void TFRMServMonitor::ServiceDestroy() {
     m_parada.Pedir();
-    m_discadorLigado = false;
-    if (STLDiscador) {
-        STLDiscador->stop();
+    if (m_agendaDiscador) {
+        m_agendaDiscador->Ligar(false);
     }
     if (m_web && Parametros().tboWebServer) {
         m_web->StopWebServer();
@@ -252,38 +246,27 @@ void TFRMServMonitor::CarregarConfiguracao() {
     m_configuracao->CarregarConfiguracao(*this);
 }
 
-void TFRMServMonitor::RecarregarProvedoresSms() {
+void TFRMServMonitor::RelerProvedoresSms() {
     m_sms->CarregarProvedoresSms();
 }
 
-void TFRMServMonitor::AplicarSms(const TParametrosServico& parametros) {
+void TFRMServMonitor::AplicarAjustesSms(const TParametrosServico& parametros) {
     m_sms->AplicarParametros(parametros);
 }
 
-void TFRMServMonitor::AjustarTimerDiscador(bool ligado) {
-    m_discadorLigado = ligado;
-    QMetaObject::invokeMethod(this, [this] {
-        if (m_discadorLigado) {
-            STLDiscador->start();
-        } else {
-            STLDiscador->stop();
-        }
-    });
+void TFRMServMonitor::LigarTimerDiscador(bool ligado) {
+    m_agendaDiscador->Ligar(ligado);
 }
 
-void TFRMServMonitor::AplicarEmail(const TParametrosServico& parametros) {
+void TFRMServMonitor::AplicarAjustesEmail(const TParametrosServico& parametros) {
     m_email->AplicarParametros(parametros);
 }
 
-void TFRMServMonitor::ReiniciarContadoresSmtp() {
+void TFRMServMonitor::ZerarContadoresSmtp() {
     m_email->ReiniciarContadores();
 }
 
-void TFRMServMonitor::ZerarAlertasModuloRemoto() {
-    m_alertas->Reiniciar();
-}
-
-void TFRMServMonitor::ReconstruirListaTermometros() {
+void TFRMServMonitor::ReiniciarAlertas() {
     m_alertas->Reiniciar();
 }
 
@@ -291,12 +274,11 @@ void TFRMServMonitor::ReconstruirTabelaLeituras(const QList<TRegistroSensor>& te
     m_tabela->Reconstruir(teSensor, tinQtdeSensor);
 }
 
-void TFRMServMonitor::ZerarContadoresAlerta() {
-    m_alertas->Reiniciar();
+void TFRMServMonitor::ZerarContadoresDiscador() {
     m_estadoDiscador->Reiniciar();
 }
 
-void TFRMServMonitor::AplicarServidorWeb(const TParametrosServico& parametros) {
+void TFRMServMonitor::AplicarAjustesServidorWeb(const TParametrosServico& parametros) {
     if (parametros.tboWebServer) {
         m_web->StartWebServer(parametros);
     } else {
@@ -316,35 +298,26 @@ int TFRMServMonitor::QuantidadeSensores() {
 }
 
 void TFRMServMonitor::ZerarSensorAtual() {
-    tinSensorAtual = 0;
+    m_rodizio.Zerar();
 }
 
+// A failed sensor or module read is logged and never ends the cycle: the device stays "not found".
 void TFRMServMonitor::RotinaLerSensores() {
     if (Terminado()) {
         return;
     }
-    const int quantidade = Parametros().tinQtdeSensor;
-    int n = tinSensorAtual + 1;
-    if (n > quantidade) {
-        n = 1;
-    }
-    tinSensorAtual = n;
-    TRegistroSensor sensor;  // a missing row reads as port 0 and status "N"
-    sensor.Status = QStringLiteral("N");
-    for (const TRegistroSensor& r : m_configuracao->teSensor()) {
-        if (r.Sensor == n) {
-            sensor = r;
-        }
-    }
-    try {
-        m_socks->LerSensor(n, TFDMLerSocks::LimparIp(sensor.IP), sensor.Porta, sensor.Status, [this, n] {
-            m_tabela->AtualizarLeitura(n, m_socks->RetornaSinalTemp(), m_socks->RetornaVlrTemperatura(),
-                                       m_socks->RetornaVlrUmidade(), m_socks->SemLeitorTemperatura(),
-                                       m_socks->SemLeitorUmidade());
-        });
-    } catch (...) {
-        // a sensor read never ends the cycle
-    }
+    const int n = m_rodizio.Proximo(Parametros().tinQtdeSensor);
+    const TRegistroSensor sensor = TRodizioSensores::Procurar(m_configuracao->teSensor(), n);
+    ManipuladorExcecao::Proteger(
+        [&] { LerSensorNaTabela(n, TFDMLerSocks::LimparIp(sensor.IP), sensor.Porta, sensor.Status); });
+}
+
+bool TFRMServMonitor::LerSensorNaTabela(int sensor, const QString& ip, int porta, const QString& status) {
+    return m_socks->LerSensor(sensor, ip, porta, status, [this, sensor] {
+        m_tabela->AtualizarLeitura(sensor, m_socks->RetornaSinalTemp(), m_socks->RetornaVlrTemperatura(),
+                                   m_socks->RetornaVlrUmidade(), m_socks->SemLeitorTemperatura(),
+                                   m_socks->SemLeitorUmidade());
+    });
 }
 
 void TFRMServMonitor::RotinaLerModuloRemoto() {
@@ -352,13 +325,10 @@ void TFRMServMonitor::RotinaLerModuloRemoto() {
         return;
     }
     const TParametrosServico p = Parametros();
-    bool numero = false;
-    const int porta = p.tstPortaModuloRemoto.toInt(&numero);
-    try {
-        m_socks->LerModuloRemotoPasso(p.tstIpModuloRemoto, numero ? porta : 0);
-    } catch (...) {
-        // as for sensors, a failed module read only leaves it "not found"
-    }
+    ManipuladorExcecao::Proteger([&] {
+        m_socks->LerModuloRemotoPasso(p.tstIpModuloRemoto,
+                                      RegrasConfiguracao::InteiroOu(p.tstPortaModuloRemoto, 0));
+    });
 }
 
 void TFRMServMonitor::MonitorarGravarTempUmidBanco() {
@@ -369,13 +339,7 @@ void TFRMServMonitor::MonitorarGravarTempUmidBanco() {
 }
 
 TEntradasModuloRemoto TFRMServMonitor::EntradasModuloRemoto() const {
-    const TEstadoModuloRemoto estado = m_socks->EstadoModuloRemoto();
-    TEntradasModuloRemoto entradas;
-    entradas.S1 = {estado.RetornaModuloRemotoS1(), estado.RetornaModuloRemotoCorS1(),
-                   !estado.RetornaModuloRemotoRepousoS1().isEmpty()};
-    entradas.S2 = {estado.RetornaModuloRemotoS2(), estado.RetornaModuloRemotoCorS2(),
-                   !estado.RetornaModuloRemotoRepousoS2().isEmpty()};
-    return entradas;
+    return m_socks->EstadoModuloRemoto().Entradas();
 }
 
 TCicloAlerta TFRMServMonitor::CicloAlerta() const {
@@ -415,30 +379,22 @@ void TFRMServMonitor::MonitorarAcionar() {
 
 void TFRMServMonitor::MonitorGerarHtml() {
     const TParametrosServico p = Parametros();
-    if (Terminado() || !p.tboWebServer) {
+    if (Terminado() || !MontagemPagina::Ativa(p)) {
         return;
     }
     m_web->Metricas().Publicar(MetricasServico::Reunir(m_tabela->Copiar(), *m_email, *m_sms));
     const TEntradasModuloRemoto modulo = EntradasModuloRemoto();
-    TEstadoPagina estado;
-    estado.TeTemperatura = m_tabela->Copiar();
-    estado.ultimaLeituraValida = m_alertas->SemLeitura().UltimasLeiturasValidas();
-    estado.tboAcionarDiscador = p.tboAcionarDiscador;
-    estado.tboAcionarModuloRemoto = p.tboAcionarModuloRemoto;
-    estado.tboNotificarSms = p.tboNotificarSms;
-    estado.tboAlertarUmidade = p.tboAlertarUmidadeRel;
-    estado.tstSeparadorDecimal =
-        m_configuracao->LerArquivoConfiguracaoStringBD(QStringLiteral("DECIMALSEPARATOR"));
-    estado.tstFormatoData = m_configuracao->LerArquivoConfiguracaoStringBD(QStringLiteral("SHORTDATEFORMAT"));
-    estado.tstHoraMinuto = m_configuracao->LerArquivoConfiguracaoStringBD(QStringLiteral("HORAMINUTOPADRAO"));
-    estado.tstStatusDiscador = m_estadoDiscador->StatusDiscador();
-    estado.tstModuloRemotoS1 = StatusModuloRemoto::GetFormatModuloRemotoWebS1(p, modulo);
-    estado.tstModuloRemotoS2 = StatusModuloRemoto::GetFormatModuloRemotoWebS2(p, modulo);
-    estado.tstCorModuloS1 = modulo.S1.Cor;
-    estado.tstCorModuloS2 = modulo.S2.Cor;
-    if (p.tboNotificarSms) {
-        estado.tstSaldoSms = m_sms->ConsultarSmsServicoWeb();
-    }
+    const TFontesPagina fontes{m_tabela->Copiar(),
+                               m_alertas->SemLeitura().UltimasLeiturasValidas(),
+                               m_estadoDiscador->StatusDiscador(),
+                               StatusModuloRemoto::GetFormatModuloRemotoWebS1(p, modulo),
+                               StatusModuloRemoto::GetFormatModuloRemotoWebS2(p, modulo),
+                               modulo.S1.Cor,
+                               modulo.S2.Cor};
+    const TEstadoPagina estado = MontagemPagina::Montar(
+        p, fontes,
+        [this](const QString& chave) { return m_configuracao->LerArquivoConfiguracaoStringBD(chave); },
+        [this] { return m_sms->ConsultarSmsServicoWeb(); });
     m_web->GerarLayoutHtmlUmidade(estado, p.tstPastaWeb);
 }
 
@@ -446,30 +402,7 @@ void TFRMServMonitor::FecharConexaoLeituras() {
     m_bancoLeituras->Fechar();
 }
 
-// --- dialer timer and requests -------------------------------------------------------------------
-
-// Every 3000 ms on the main thread (one-shot, re-armed after the tick): the exchange itself runs on the
-// dialer's pool thread so the main loop never waits for the device.
-void TFRMServMonitor::STLDiscadorTimer() {
-    if (!m_criado || !m_discadorLigado) {
-        return;
-    }
-    m_poolDiscador->start([this] {
-        const TParametrosServico p = Parametros();
-        ManipuladorExcecao::Proteger(
-            [&] { m_tickDiscador->STLDiscadorTimer(p.tstIpDiscador, p.tstPortaIpDiscador); });
-        QMetaObject::invokeMethod(this, [this] {
-            if (m_discadorLigado) {
-                STLDiscador->start();
-            }
-        });
-    });
-}
-
-void TFRMServMonitor::PararTimerDiscador() {
-    m_discadorLigado = false;
-    QMetaObject::invokeMethod(this, [this] { STLDiscador->stop(); });
-}
+// --- requests -----------------------------------------------------------------------------------
 
 QString TFRMServMonitor::GetStatusModuloRemotoS1() const {
     return StatusModuloRemoto::GetStatusModuloRemotoS1(Parametros(), EntradasModuloRemoto());
@@ -482,7 +415,7 @@ QString TFRMServMonitor::GetStatusModuloRemotoS2() const {
 int TFRMServMonitor::ProcurarDispositivo(const QString& tipo, const QString& ip, const QString& porta) {
     return m_canal->Enviar(
         UntConst::kRequisicaoProcurarDispositivo,
-        [=, this] { return ExecutarTesteDispositivo(tipo, ip, porta); },
+        [=, this] { return m_testeDispositivo->Executar(tipo, ip, porta); },
         LimitesMetodos::kProcurarDispositivo);
 }
 
@@ -494,50 +427,4 @@ int TFRMServMonitor::SetAtualizarHorario() {
             return UntConst::kStatusOk;
         },
         LimitesMetodos::kAtualizarHorario);
-}
-
-// The device test on the request thread. The dialer timer stays stopped until the next configuration
-// load; the device connections are closed before and after (also after an error).
-int TFRMServMonitor::ExecutarTesteDispositivo(const QString& tipo, const QString& ip, const QString& porta) {
-    const QChar letra = tipo.isEmpty() ? QChar() : tipo[0];
-    const auto portaNumerica = [&porta] {
-        bool numero = false;
-        const int valor = porta.trimmed().toInt(&numero);
-        if (!numero) {
-            throw std::runtime_error(("'" + porta + "' is not a valid integer value").toStdString());
-        }
-        return valor;
-    };
-    struct Fechar {
-        TFDMLerSocks& socks;
-        ~Fechar() { socks.FecharConexao(); }
-    };
-    bool sucesso = false;
-    if (letra == 'a') {
-        tinSensorAtual = 1;
-        PararTimerDiscador();
-        m_socks->FecharConexao();
-        Fechar fechar{*m_socks};
-        const int p = portaNumerica();
-        sucesso = m_socks->LerSensor(1, TFDMLerSocks::LimparIp(ip), p, QStringLiteral("S"), [this] {
-            m_tabela->AtualizarLeitura(1, m_socks->RetornaSinalTemp(), m_socks->RetornaVlrTemperatura(),
-                                       m_socks->RetornaVlrUmidade(), m_socks->SemLeitorTemperatura(),
-                                       m_socks->SemLeitorUmidade());
-        });
-    } else if (letra == 'P') {
-        tinSensorAtual = 31;
-        PararTimerDiscador();
-        portaNumerica();
-        struct Desconectar {
-            TFDMLerSocks& socks;
-            ~Desconectar() { socks.DesconectarDiscador(); }
-        } desconectar{*m_socks};
-        sucesso = m_socks->VerificarDiscador(QChar('P'), TFDMLerSocks::LimparIp(ip));
-    } else if (letra == 'R') {
-        PararTimerDiscador();
-        m_socks->FecharConexao();
-        Fechar fechar{*m_socks};
-        sucesso = m_socks->LerModuloRemotoPasso(TFDMLerSocks::LimparIp(ip), UntConst::kPortaModuloRemoto);
-    }
-    return sucesso ? UntConst::kStatusOk : UntConst::kStatusFalha;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -13,39 +12,49 @@
 #include "EtapasCarga.h"
 #include "LinhaLeitura.h"
 #include "ParametrosServico.h"
-#include "RegistroEventos.h"
+#include "RodizioSensores.h"
 #include "SinalParada.h"
 
 class QTimer;
+class TAcionamentoDiscador;
+class TAgendaDiscador;
+class TCanalRequisicoes;
 class TConexaoBanco;
 class TConfigIni;
 class TConfiguracaoServico;
-class TGravadorLeituras;
-class TRegistroEventosBD;
-class TNTServiceThread;
-class QThreadPool;
-class TAcionamentoDiscador;
-class TCanalRequisicoes;
 class TDiscadorTimer;
 class TEntregaEmail;
 class TEnvioSms;
 class TEstadoDiscador;
 class TFDMLerSocks;
 class TFDMPagWeb;
+class TGravadorLeituras;
+class TNTServiceThread;
+class TRegistroEventosBD;
 class TRegrasAlerta;
 class TTabelaLeituras;
+class TTesteDispositivo;
 struct TCicloAlerta;
 
 // The service object: owns every component of the monitoring service and keeps the operation names of
 // its life cycle (ServiceCreate ... ServiceDestroy) and of the monitoring cycle. It is a façade: each
-// subsystem's logic lives in its own class under service/<subsystem>/, and the operations here delegate.
-// Created and destroyed on the main thread; the cycle operations run on the worker thread.
-// Remote threads reach it only through TServicoRemotoAdaptador: Parametros, the store operations of the
-// configuration, CopiarGrade of the readings table, the status getters, ProcurarDispositivo and
-// SetAtualizarHorario (queued to the request channel), RefreshConfiguracao and GravarEventoLogPopUp;
-// each of these locks what it touches. The destructor stops in order: the stop token first (every
-// wait wakes), then the worker thread and the dialer's pool are joined, then the request channel; only
-// then are the subsystems they use destroyed (members are destroyed in reverse order of declaration).
+// subsystem's logic lives in its own class under service/<subsystem>/, and the operations here only
+// wire the subsystems together and delegate to them.
+//
+// Threads: created, started, stopped and destroyed on the main thread, where the housekeeping timer,
+// the dialer timer and the web server live; the cycle operations (ICicloMonitoramento) run on the worker
+// thread; ProcurarDispositivo and SetAtualizarHorario hand their work to the request channel's thread.
+// Remote connection threads reach it only through TServicoRemotoAdaptador, which calls Parametros,
+// PastaPrograma, Configuracao (its key, sensor and recipient tables), TabelaLeituras (CopiarGrade,
+// TemperaturaMostrar), EstadoDiscador, EntregaEmail and EnvioSms (the test messages and the balance),
+// BancoLeituras, GetStatusModuloRemotoS1/S2, ProcurarDispositivo, SetAtualizarHorario,
+// RefreshConfiguracao (a whole configuration load on the remote thread) and GravarEventoLogPopUp; each
+// of these subsystems guards its own state, and m_parametros has its own mutex.
+//
+// Destruction order matters because the threads use the subsystems: the stop token goes first (every
+// wait wakes and the device links give up), then the worker thread is joined, then the request channel
+// (a device test running on it switches the dialer timer off), then the dialer timer with its pool
+// thread; only then are the subsystems those threads use destroyed, in reverse order of declaration.
 class TFRMServMonitor : public QObject, public ICicloMonitoramento, public IEtapasCarga {
     Q_OBJECT
   public:
@@ -67,28 +76,20 @@ class TFRMServMonitor : public QObject, public ICicloMonitoramento, public IEtap
     void ServiceContinue();
     void ServiceDestroy();
 
-    bool DebugMode() const { return m_debugMode; }
-    QString NomeCompleto() const { return m_nomeCompleto; }
-    QString NomeCurto() const { return m_nomeCurto; }
     QString PastaPrograma() const { return m_pastaPrograma; }
     TConfigIni& Log() override { return *ttyConfigIni; }
     // Set from the first moment of a stop: every piece that waits sees it (TSinalParada).
     bool Terminado() const { return m_parada.Pedida(); }
     TParametrosServico Parametros() const;
-    // The two databases (each thread gets its own connection) and the configuration; they exist from
-    // ServiceCreate on.
-    TConexaoBanco& BancoConfiguracao() { return *m_bancoConfiguracao; }
+    // The readings database (each thread gets its own connection) and the configuration; they exist
+    // from ServiceCreate on.
     TConexaoBanco& BancoLeituras() { return *m_bancoLeituras; }
     TConfiguracaoServico& Configuracao() { return *m_configuracao; }
-    // The events log (GravarLogEventoDB) and the pop-up events a client reports (SetGravarLogEventoPopUp).
-    IRegistroEventos& RegistroEventos();
     // The other subsystems; they exist from ServiceCreate on.
     TTabelaLeituras& TabelaLeituras() { return *m_tabela; }
-    TFDMLerSocks& LerSocks() { return *m_socks; }
     TEstadoDiscador& EstadoDiscador() { return *m_estadoDiscador; }
     TEntregaEmail& EntregaEmail() { return *m_email; }
     TEnvioSms& EnvioSms() { return *m_sms; }
-    TFDMPagWeb& PaginaWeb() { return *m_web; }
 
     // Requests 1028 (device test of kind "a", "P" or "R") and 1031 (sensor clocks): run one at a time on
     // the request thread; the caller blocks until the answer (200 or 401).
@@ -97,6 +98,7 @@ class TFRMServMonitor : public QObject, public ICicloMonitoramento, public IEtap
     // Remote-module input status for the clients ("-1" with the module switched off).
     QString GetStatusModuloRemotoS1() const;
     QString GetStatusModuloRemotoS2() const;
+    // The pop-up events a client reports (SetGravarLogEventoPopUp), into the events log.
     void GravarEventoLogPopUp(const QString& sensores, const QString& eventos);
 
     // ICicloMonitoramento
@@ -118,27 +120,26 @@ class TFRMServMonitor : public QObject, public ICicloMonitoramento, public IEtap
     void RefreshConfiguracao();
 
     // IEtapasCarga: the other subsystems' steps of a configuration load.
-    void RecarregarProvedoresSms() override;
-    void AplicarSms(const TParametrosServico& parametros) override;
-    void AjustarTimerDiscador(bool ligado) override;
-    void AplicarEmail(const TParametrosServico& parametros) override;
-    void ReiniciarContadoresSmtp() override;
-    void ZerarAlertasModuloRemoto() override;
-    void ReconstruirListaTermometros() override;
+    void RelerProvedoresSms() override;
+    void AplicarAjustesSms(const TParametrosServico& parametros) override;
+    void LigarTimerDiscador(bool ligado) override;
+    void AplicarAjustesEmail(const TParametrosServico& parametros) override;
+    void ZerarContadoresSmtp() override;
+    void ReiniciarAlertas() override;
     void ReconstruirTabelaLeituras(const QList<TRegistroSensor>& teSensor, int tinQtdeSensor) override;
-    void ZerarContadoresAlerta() override;
-    void AplicarServidorWeb(const TParametrosServico& parametros) override;
+    void ZerarContadoresDiscador() override;
+    void AplicarAjustesServidorWeb(const TParametrosServico& parametros) override;
 
   private:
     void ExecutarPassosCriacao();
     void CriarArmazenamento();
     void CriarPastaTrabalho();
     void CriarSubsistemas();
+    void CriarDispositivos();
+    // Reads sensor "sensor" and writes its answer into the readings table while the device link is held.
+    bool LerSensorNaTabela(int sensor, const QString& ip, int porta, const QString& status);
     TEntradasModuloRemoto EntradasModuloRemoto() const;
     TCicloAlerta CicloAlerta() const;
-    void STLDiscadorTimer();
-    void PararTimerDiscador();
-    int ExecutarTesteDispositivo(const QString& tipo, const QString& ip, const QString& porta);
     void STLLimparMemoriaTimer();
 
     // The housekeeping timer's interval: memory and running time to the log every 30 minutes.
@@ -147,16 +148,12 @@ class TFRMServMonitor : public QObject, public ICicloMonitoramento, public IEtap
     TSinalParada m_parada;                     // first: it outlives every piece that holds it
     std::unique_ptr<TConfigIni> m_logProprio;  // when no process log writer was given
     TConfigIni* ttyConfigIni = nullptr;
-    std::unique_ptr<TNTServiceThread> fThreadExp;
-    QTimer* STLLimparMemoria = nullptr;
+    QTimer* STLLimparMemoria = nullptr;  // child of this object
 
-    bool m_debugMode = false;
-    QString m_nomeCurto;
     QString m_nomeCompleto;
     QString m_pastaPrograma;
     QDateTime tdtInicioAppl;
-    std::atomic<int> tinSensorAtual{0};
-    QStringList ttyAcionarDiscador;
+    TRodizioSensores m_rodizio;  // tinSensorAtual
 
     mutable std::mutex m_mutexParametros;
     TParametrosServico m_parametros;  // guarded by m_mutexParametros
@@ -175,10 +172,10 @@ class TFRMServMonitor : public QObject, public ICicloMonitoramento, public IEtap
     std::unique_ptr<TAcionamentoDiscador> m_acionamento;
     std::unique_ptr<TDiscadorTimer> m_tickDiscador;
     std::unique_ptr<TFDMPagWeb> m_web;
+    std::unique_ptr<TTesteDispositivo> m_testeDispositivo;
+    // The threads, last so that they go first: each joins its thread in its destructor. The destructor
+    // also releases them explicitly, in the order the class comment gives.
+    std::unique_ptr<TAgendaDiscador> m_agendaDiscador;  // STLDiscador and its pool thread
     std::unique_ptr<TCanalRequisicoes> m_canal;
-    // The dialer tick runs its blocking exchange on a pool thread of its own, never on the main thread.
-    QTimer* STLDiscador = nullptr;
-    std::unique_ptr<QThreadPool> m_poolDiscador;
-    std::atomic<bool> m_discadorLigado{false};
-    std::atomic<bool> m_criado{false};
+    std::unique_ptr<TNTServiceThread> fThreadExp;
 };

@@ -91,12 +91,7 @@ QList<TLinhaGrade> TServicoRemotoAdaptador::CopiarGrade(std::chrono::millisecond
 }
 
 std::optional<QString> TServicoRemotoAdaptador::TemperaturaMostrar(int sensor) {
-    for (const TLinhaLeitura& linha : m_servico.TabelaLeituras().Copiar()) {
-        if (linha.Termometro == QString::number(sensor)) {
-            return linha.TemperaturaMostrar;
-        }
-    }
-    return std::nullopt;
+    return m_servico.TabelaLeituras().TemperaturaMostrar(sensor);
 }
 
 TStatusDiscador TServicoRemotoAdaptador::StatusDiscador() {

@@ -70,14 +70,15 @@ void TCarregadorConfiguracao::CarregarConfiguracao() {
     LerModuloRemoto();
     // The sensors, then what is built from them: the alert slots and the readings table.
     const QList<TRegistroSensor> teSensor = CarregarSensores();
-    m_ctx.etapas.ReconstruirListaTermometros();
+    m_ctx.etapas.ReiniciarAlertas();
     m_ctx.etapas.ReconstruirTabelaLeituras(teSensor, m_p.tinQtdeSensor);
     m_ctx.log.GravarLog(QStringLiteral("Lendo configuração de email"));
     m_ctx.listas.CarregarEmails();
-    m_ctx.etapas.ZerarContadoresAlerta();
+    m_ctx.etapas.ReiniciarAlertas();
+    m_ctx.etapas.ZerarContadoresDiscador();
     LogarEmail();
     LerSms();
-    m_ctx.etapas.AplicarServidorWeb(m_p);
+    m_ctx.etapas.AplicarAjustesServidorWeb(m_p);
 }
 
 void TCarregadorConfiguracao::AbrirBancoConfiguracao() {
@@ -97,7 +98,7 @@ void TCarregadorConfiguracao::AbrirBancoConfiguracao() {
     m_ctx.sensores.AbrirLista();
     log.GravarLog(QStringLiteral("Abre Tabela de configuração-LISTASMS.. "));
     m_ctx.listas.AbrirSms();
-    m_ctx.etapas.RecarregarProvedoresSms();
+    m_ctx.etapas.RelerProvedoresSms();
 }
 
 void TCarregadorConfiguracao::PrepararBancoLeituras() {
@@ -153,7 +154,7 @@ void TCarregadorConfiguracao::LerGravacaoESms() {
     m_p.tstSenhaSMS = Ler("SMSSENHA");
     m_p.tstURLSMS = Ler("SMSURL");
     m_p.tstSmsCodProvedor = Ler("SMSCODPROVEDOR");
-    m_ctx.etapas.AplicarSms(m_p);
+    m_ctx.etapas.AplicarAjustesSms(m_p);
 }
 
 void TCarregadorConfiguracao::LerEmailEDiscador() {
@@ -161,7 +162,7 @@ void TCarregadorConfiguracao::LerEmailEDiscador() {
     m_p.tboGrauTempExtenso = m_p.tboNotificarEmail && Ligado(Ler("GRAUTEMPEXTENSO"));
     m_p.tboMensagemPadrao = Ligado(Ler("MENSAGEMPADRAO"));
     m_p.tboAcionarDiscador = Ligado(Ler("ACIONARDIS"));
-    m_ctx.etapas.AjustarTimerDiscador(m_p.tboAcionarDiscador);
+    m_ctx.etapas.LigarTimerDiscador(m_p.tboAcionarDiscador);
     m_p.tboAutServidorEmail = Ligado(Ler("AUTSERVIDOREMAIL"));
     m_p.tinSSLMode = RegrasConfiguracao::ModoSsl(Ler("AUTSSL"));
     m_p.tinTipoServidorEmail = RegrasConfiguracao::TipoServidorEmail(Ler("TIPOSERVIDOREMAIL"));
@@ -181,13 +182,13 @@ void TCarregadorConfiguracao::LerEmailEDiscador() {
     m_p.tstUsuarioEMAILPAD = Ler("EMAILDEPADUSUARIO");
     m_p.tstSenhaEMAILPAD = Ler("EMAILDEPADSENHA");
     m_p.tboSensorUmidade = Ligado(Ler("SENSORUMIDADE"));
-    m_ctx.etapas.AplicarEmail(m_p);
+    m_ctx.etapas.AplicarAjustesEmail(m_p);
 }
 
 void TCarregadorConfiguracao::LerMensagensEServidorWeb() {
     m_p.ttyMsgEmailPad = RegrasConfiguracao::DividirMensagemPadrao(Ler("MENSAGEMEMAIL"));
     m_p.ttyMsgSmsPad = RegrasConfiguracao::DividirMensagemPadrao(Ler("MENSAGEMSMS"));
-    m_ctx.etapas.ReiniciarContadoresSmtp();
+    m_ctx.etapas.ZerarContadoresSmtp();
     m_p.tboWebServer = Ligado(Ler("SERVIDORWWW"));
     m_p.tinPortaWeb =
         RegrasConfiguracao::InteiroObrigatorio(QStringLiteral("PORTASERVWWW"), Ler("PORTASERVWWW"));
@@ -211,7 +212,7 @@ void TCarregadorConfiguracao::LerModuloRemoto() {
     m_p.tstModuloRemotoEntrada01.clear();
     m_p.tstModuloRemotoEntrada02.clear();
     m_p.tstPortaModuloRemoto = QString::number(UntConst::kPortaModuloRemoto);
-    m_ctx.etapas.ZerarAlertasModuloRemoto();
+    m_ctx.etapas.ReiniciarAlertas();
     m_p.tboAcionarModuloRemoto = Ligado(Ler("ACIONARMODULOREMOTO"));
     if (m_p.tboAcionarModuloRemoto) {
         m_p.tstIpModuloRemoto = Ler("IPMODULOREMOTO");

@@ -44,3 +44,10 @@ void TEstadoModuloRemoto::SetarDadosProtocoloModuloRemoto(int s1, int s2, const 
     tboModuloEntradaLocalizS1 = localizadoS1;
     tboModuloEntradaLocalizS2 = localizadoS2;
 }
+
+TEntradasModuloRemoto TEstadoModuloRemoto::Entradas() const {
+    TEntradasModuloRemoto entradas;
+    entradas.S1 = {RetornaModuloRemotoS1(), tstCorModuloEntradaS1, tboModuloEntradaLocalizS1};
+    entradas.S2 = {RetornaModuloRemotoS2(), tstCorModuloEntradaS2, tboModuloEntradaLocalizS2};
+    return entradas;
+}

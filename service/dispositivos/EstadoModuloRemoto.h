@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "EntradaModuloRemoto.h"
+
 // The state of the remote module's two inputs after the last read, with the texts the displays take from
 // it. A plain value: the device-link module keeps one and hands out copies.
 class TEstadoModuloRemoto {
@@ -19,6 +21,9 @@ class TEstadoModuloRemoto {
     void ReceberDadosModuloRemoto(const QByteArray& resposta);
     void SetarDadosProtocoloModuloRemoto(int s1, int s2, const QString& corS1, const QString& corS2,
                                          bool localizadoS1, bool localizadoS2);
+
+    // Both inputs as the alert rules and the displays take them.
+    TEntradasModuloRemoto Entradas() const;
 
     QString RetornaModuloRemotoS1() const { return QString::number(tinVlrModuloEntradaS1); }
     QString RetornaModuloRemotoS2() const { return QString::number(tinvlrModuloEntradaS2); }

@@ -210,6 +210,17 @@ QList<TLinhaLeitura> TTabelaLeituras::Copiar(quint64* geracao) const {
     return TeTemperatura;
 }
 
+std::optional<QString> TTabelaLeituras::TemperaturaMostrar(int sensor) const {
+    const QString termometro = QString::number(sensor);
+    std::scoped_lock trava(m_mutex);
+    for (const TLinhaLeitura& linha : TeTemperatura) {
+        if (linha.Termometro == termometro) {
+            return linha.TemperaturaMostrar;
+        }
+    }
+    return std::nullopt;
+}
+
 int TTabelaLeituras::Quantidade() const {
     std::scoped_lock trava(m_mutex);
     return static_cast<int>(TeTemperatura.size());

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <optional>
 
 #include <QList>
 #include <QString>
@@ -52,6 +53,8 @@ class TTabelaLeituras {
     // the number of the configuration load the copy belongs to.
     QList<TLinhaLeitura> Copiar(quint64* geracao = nullptr) const;
     int Quantidade() const;
+    // TemperaturaMostrar of the row of sensor "sensor"; nullopt when the table has no such row.
+    std::optional<QString> TemperaturaMostrar(int sensor) const;
 
     // The flag update of the dialer step: ForaFaixa / ForaFaixaUmidade of every row from the widened test.
     void AtualizarFlags(bool alertarUmidade);

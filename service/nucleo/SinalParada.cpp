@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "ManipuladorExcecao.h"
+
 TSinalParada::TSinalParada() : m_fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
 TSinalParada::~TSinalParada() {
@@ -23,12 +25,9 @@ void TSinalParada::Pedir() {
         [[maybe_unused]] const auto r = ::write(m_fd, &um, sizeof um);
     }
     m_condicao.notify_all();
+    // An observer that fails is logged and never keeps the others from hearing the stop.
     for (const auto& [numero, aoPedir] : m_observadores) {
-        try {
-            aoPedir();
-        } catch (...) {
-            // an observer never keeps the others from hearing the stop
-        }
+        ManipuladorExcecao::Proteger(aoPedir);
     }
 }
 

@@ -17,24 +17,25 @@ namespace {
 class TEtapasNoLog : public IEtapasCarga {
   public:
     explicit TEtapasNoLog(TConfigIni& log) : m_log(log) {}
-    void RecarregarProvedoresSms() override { Etapa("RecarregarProvedoresSms"); }
-    void AplicarSms(const TParametrosServico& p) override {
-        Etapa(QString("AplicarSms %1 %2 %3").arg(p.tboNotificarSms).arg(p.tstSmsCodProvedor, p.tstURLSMS));
+    void RelerProvedoresSms() override { Etapa("RelerProvedoresSms"); }
+    void AplicarAjustesSms(const TParametrosServico& p) override {
+        Etapa(QString("AplicarAjustesSms %1 %2 %3")
+                  .arg(p.tboNotificarSms)
+                  .arg(p.tstSmsCodProvedor, p.tstURLSMS));
     }
-    void AjustarTimerDiscador(bool ligado) override { Etapa(QString("AjustarTimerDiscador %1").arg(ligado)); }
-    void AplicarEmail(const TParametrosServico& p) override {
-        Etapa(QString("AplicarEmail %1 %2").arg(p.tstSMTPSERVER, p.tstPORTASMTP));
+    void LigarTimerDiscador(bool ligado) override { Etapa(QString("LigarTimerDiscador %1").arg(ligado)); }
+    void AplicarAjustesEmail(const TParametrosServico& p) override {
+        Etapa(QString("AplicarAjustesEmail %1 %2").arg(p.tstSMTPSERVER, p.tstPORTASMTP));
     }
-    void ReiniciarContadoresSmtp() override { Etapa("ReiniciarContadoresSmtp"); }
-    void ZerarAlertasModuloRemoto() override { Etapa("ZerarAlertasModuloRemoto"); }
-    void ReconstruirListaTermometros() override { Etapa("ReconstruirListaTermometros"); }
+    void ZerarContadoresSmtp() override { Etapa("ZerarContadoresSmtp"); }
+    void ReiniciarAlertas() override { Etapa("ReiniciarAlertas"); }
     void ReconstruirTabelaLeituras(const QList<TRegistroSensor>& teSensor, int tinQtdeSensor) override {
         sensores = teSensor;
         Etapa(QString("ReconstruirTabelaLeituras %1").arg(tinQtdeSensor));
     }
-    void ZerarContadoresAlerta() override { Etapa("ZerarContadoresAlerta"); }
-    void AplicarServidorWeb(const TParametrosServico& p) override {
-        Etapa(QString("AplicarServidorWeb %1 %2").arg(p.tboWebServer).arg(p.tinPortaWeb));
+    void ZerarContadoresDiscador() override { Etapa("ZerarContadoresDiscador"); }
+    void AplicarAjustesServidorWeb(const TParametrosServico& p) override {
+        Etapa(QString("AplicarAjustesServidorWeb %1 %2").arg(p.tboWebServer).arg(p.tinPortaWeb));
     }
     QList<TRegistroSensor> sensores;
 
@@ -142,21 +143,22 @@ TEST_F(CarregarConfiguracao, LinhasDoLogEEtapasNaOrdem) {
         "Abre Tabela de configuração-LISTAEMAIL.. ",
         "Abre Tabela de configuração-SENSOR.. ",
         "Abre Tabela de configuração-LISTASMS.. ",
-        "ETAPA RecarregarProvedoresSms",
+        "ETAPA RelerProvedoresSms",
         "Conectando ao banco de dados: " + leituras,
         "Conectado ao banco de dados: " + leituras,
         "Inicilizando Parametros padrões do Sistema",
-        "ETAPA AplicarSms 0  ",
-        "ETAPA AjustarTimerDiscador 0",
-        "ETAPA AplicarEmail  ",
-        "ETAPA ReiniciarContadoresSmtp",
-        "ETAPA ZerarAlertasModuloRemoto",
-        "ETAPA ReconstruirListaTermometros",
+        "ETAPA AplicarAjustesSms 0  ",
+        "ETAPA LigarTimerDiscador 0",
+        "ETAPA AplicarAjustesEmail  ",
+        "ETAPA ZerarContadoresSmtp",
+        "ETAPA ReiniciarAlertas",
+        "ETAPA ReiniciarAlertas",
         "ETAPA ReconstruirTabelaLeituras 1",
         "Lendo configuração de email",
-        "ETAPA ZerarContadoresAlerta",
+        "ETAPA ReiniciarAlertas",
+        "ETAPA ZerarContadoresDiscador",
         "Lendo configuração de Sms",
-        "ETAPA AplicarServidorWeb 0 8080",
+        "ETAPA AplicarAjustesServidorWeb 0 8080",
     };
     EXPECT_EQ(Linhas(), esperadas);
     EXPECT_EQ(log.NomeArquivoIni(), pasta.Arquivo("Termometro.ini"));
@@ -191,8 +193,8 @@ TEST_F(CarregarConfiguracao, EmailESmsLigadosEscrevemSuasLinhas) {
     EXPECT_EQ(linhas.mid(sms + 1, 2),
               (QStringList{"Envio de sms ativado", "Url do Servidor:https://sms.exemplo"}));
     EXPECT_FALSE(pasta.LerBytes("LOGSERVER.txt").contains("segredo"));
-    EXPECT_TRUE(linhas.contains("ETAPA AplicarSms 1  https://sms.exemplo"));
-    EXPECT_TRUE(linhas.contains("ETAPA AplicarEmail smtp.exemplo 587"));
+    EXPECT_TRUE(linhas.contains("ETAPA AplicarAjustesSms 1  https://sms.exemplo"));
+    EXPECT_TRUE(linhas.contains("ETAPA AplicarAjustesEmail smtp.exemplo 587"));
     const TParametrosServico p = configuracao->Parametros();
     EXPECT_EQ(p.tinSSLMode, 2);
     EXPECT_EQ(p.tstSenhaEMAILPAD, "segredo");
@@ -407,9 +409,11 @@ TEST_F(CarregarConfiguracao, RecargaQueFalhaDepoisDasChavesJaAplicouEntrega) {
     QFile::remove(pasta.Arquivo("LOGSERVER.txt"));
     EXPECT_ANY_THROW(configuracao->CarregarConfiguracao(etapas));
     const QStringList linhas = Linhas();
-    EXPECT_TRUE(linhas.contains("ETAPA AplicarSms 1 3 https://sms.novo")) << linhas.join('\n').toStdString();
-    EXPECT_TRUE(linhas.contains("ETAPA AplicarEmail smtp.novo 2525")) << linhas.join('\n').toStdString();
-    EXPECT_FALSE(linhas.join('\n').contains("AplicarServidorWeb"));
+    EXPECT_TRUE(linhas.contains("ETAPA AplicarAjustesSms 1 3 https://sms.novo"))
+        << linhas.join('\n').toStdString();
+    EXPECT_TRUE(linhas.contains("ETAPA AplicarAjustesEmail smtp.novo 2525"))
+        << linhas.join('\n').toStdString();
+    EXPECT_FALSE(linhas.join('\n').contains("AplicarAjustesServidorWeb"));
     const TParametrosServico p = configuracao->Parametros();
     EXPECT_TRUE(p.tboNotificarSms);
     EXPECT_EQ(p.tstSMTPSERVER, "smtp.novo");

@@ -11,16 +11,15 @@ namespace {
 
 class TEtapasVazias : public IEtapasCarga {
   public:
-    void RecarregarProvedoresSms() override {}
-    void AplicarSms(const TParametrosServico&) override {}
-    void AjustarTimerDiscador(bool) override {}
-    void AplicarEmail(const TParametrosServico&) override {}
-    void ReiniciarContadoresSmtp() override {}
-    void ZerarAlertasModuloRemoto() override {}
-    void ReconstruirListaTermometros() override {}
+    void RelerProvedoresSms() override {}
+    void AplicarAjustesSms(const TParametrosServico&) override {}
+    void LigarTimerDiscador(bool) override {}
+    void AplicarAjustesEmail(const TParametrosServico&) override {}
+    void ZerarContadoresSmtp() override {}
+    void ReiniciarAlertas() override {}
     void ReconstruirTabelaLeituras(const QList<TRegistroSensor>&, int) override {}
-    void ZerarContadoresAlerta() override {}
-    void AplicarServidorWeb(const TParametrosServico&) override {}
+    void ZerarContadoresDiscador() override {}
+    void AplicarAjustesServidorWeb(const TParametrosServico&) override {}
 };
 
 class ImportadorIni : public testing::Test {

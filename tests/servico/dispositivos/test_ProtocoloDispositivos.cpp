@@ -181,6 +181,51 @@ TEST(EstadoModuloRemoto, TextosDasEntradas) {
     EXPECT_EQ(estado.RetornaModuloRemotoS2(), "1");
 }
 
+struct CasoEntradas {
+    const char* nome;
+    QByteArray resposta;
+    bool zerado;  // the state after ZerarProtocoloModuloRemoto instead of an answer
+    TEntradaModulo s1;
+    TEntradaModulo s2;
+};
+
+void PrintTo(const CasoEntradas& caso, std::ostream* saida) {
+    *saida << caso.nome;
+}
+
+class EntradasModulo : public ::testing::TestWithParam<CasoEntradas> {};
+
+// The inputs handed to the alert rules and the page carry the same state, colour and found flag as the
+// texts the module state gives.
+TEST_P(EntradasModulo, EstadoCorELocalizado) {
+    const CasoEntradas& c = GetParam();
+    TEstadoModuloRemoto estado;
+    estado.ReceberDadosModuloRemoto("11");
+    if (c.zerado) {
+        estado.ZerarProtocoloModuloRemoto();
+    } else {
+        estado.ReceberDadosModuloRemoto(c.resposta);
+    }
+    const TEntradasModuloRemoto e = estado.Entradas();
+    EXPECT_EQ(e.S1.Estado, c.s1.Estado);
+    EXPECT_EQ(e.S1.Cor, c.s1.Cor);
+    EXPECT_EQ(e.S1.Localizado, c.s1.Localizado);
+    EXPECT_EQ(e.S2.Estado, c.s2.Estado);
+    EXPECT_EQ(e.S2.Cor, c.s2.Cor);
+    EXPECT_EQ(e.S2.Localizado, c.s2.Localizado);
+    EXPECT_EQ(e.S1.Localizado, !estado.RetornaModuloRemotoRepousoS1().isEmpty());
+    EXPECT_EQ(e.S2.Localizado, estado.RetornaModuloRemotoStatusS2().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, EntradasModulo,
+    ::testing::Values(
+        CasoEntradas{"s1_acionada", "10", false, {"1", "clBlue", true}, {"0", "clBlue", true}},
+        CasoEntradas{"s2_acionada", "01", false, {"0", "clBlue", true}, {"1", "clBlue", true}},
+        CasoEntradas{"sem_leitura", QByteArray(), false, {"0", "clRed", true}, {"0", "clRed", true}},
+        CasoEntradas{"zerado", QByteArray(), true, {"0", "clRed", false}, {"0", "clRed", false}}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
 // ---------------------------------------------------------------- dialer frames
 
 TEST(ProtocoloDiscador, PedidosETextos) {

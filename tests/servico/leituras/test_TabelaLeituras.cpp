@@ -194,6 +194,16 @@ TEST_F(TabelaLeituras, LeituraIlegivelViraFalhaDoSensor) {
     EXPECT_EQ(Log().size(), 2);
 }
 
+TEST_F(TabelaLeituras, TemperaturaMostrarPeloNumeroDoSensor) {
+    TLocalTeste local(TLocalTeste::PtBr());
+    CarregarUmDoisQuatro();
+    tabela.AtualizarLeitura(2, "-", "+23,5", "61,0", false, false);
+    EXPECT_EQ(tabela.TemperaturaMostrar(2), std::optional<QString>("+23,5"));
+    EXPECT_EQ(tabela.TemperaturaMostrar(1), std::optional<QString>("Sem sensor"));
+    EXPECT_EQ(tabela.TemperaturaMostrar(4), std::nullopt);  // tinQtdeSensor is 3
+    EXPECT_EQ(tabela.TemperaturaMostrar(0), std::nullopt);
+}
+
 TEST_F(TabelaLeituras, RecargaVoltaASemLeitura) {
     CarregarUmDoisQuatro();
     tabela.AtualizarLeitura(1, "+", "+05.0", "50.0", false, false);
