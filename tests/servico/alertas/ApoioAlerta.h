@@ -91,4 +91,3 @@ inline TLinhaLeitura Linha(int n, const QString& nome, const QString& temperatur
     FaixaLeitura::DefinirLimites(l, tMin, tMax, uMin, uMax);
     return l;
 }
-

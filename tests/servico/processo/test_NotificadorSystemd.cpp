@@ -5,7 +5,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -15,9 +14,10 @@
 #include "FDMServiceThread.h"
 #include "NotificadorSystemd.h"
 #include "PastaTeste.h"
+#include "PortaLivre.h"
 #include "PreparoServico.h"
-#include "SoqueteNotificacao.h"
 #include "ProcessoServico.h"
+#include "SoqueteNotificacao.h"
 #include "UntConfigIni.h"
 
 namespace {
@@ -124,11 +124,6 @@ TEST(NotificadorSystemd, WorkerRetidoNumCicloParaDeAvisarOWatchdog) {
     thread.PedirTermino();
     EXPECT_TRUE(thread.wait(10000));
     EstadoProcesso::LeituraAtiva = false;
-}
-
-quint16 PortaLivre() {
-    QTcpServer reserva;
-    return reserva.listen(QHostAddress::LocalHost, 0) ? reserva.serverPort() : 0;
 }
 
 // The real process as systemd runs it (no -DEBUG, NOTIFY_SOCKET set): READY only once the remote
