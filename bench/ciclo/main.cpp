@@ -6,51 +6,21 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QThread>
 
+#include "MemoriaProcesso.h"
 #include "PreparoServico.h"
 #include "ProcessoServico.h"
 #include "Simulador.h"
 
 namespace {
 
-QByteArray Cenario(int n, const char* comportamento) {
-    QByteArray json = R"({"rede":"auto","sensores":[)";
-    for (int i = 1; i <= n; ++i) {
-        json += QStringLiteral(R"(%1{"numero":%2,"temperatura":22.5,"comportamento":"%3"})")
-                    .arg(i > 1 ? "," : "")
-                    .arg(i)
-                    .arg(QLatin1String(comportamento))
-                    .toLatin1();
-    }
-    return json + "]}";
-}
-
+// Sensors that stay in range (0..50 °C, 0..100 %).
 QByteArray Ini(TProcessoSimulador& simulador, int n) {
-    QByteArray ini = "[INICIALIZAR]\r\nINICILIZAR=0\r\nTEMPO=60\r\n";
-    for (int i = 1; i <= n; ++i) {
-        ini += QStringLiteral(
-                   "[SENSOR%1]\r\nNOMESENSOR=S%1\r\nTEMPERATURAMINIMA=0\r\nTEMPERATURAMAXIMA=50\r\n"
-                   "UMIDADEMINIMA=0\r\nUMIDADEMAXIMA=100\r\nIP=%2\r\nPORTA=8204\r\nSTATUS=S\r\n")
-                   .arg(i)
-                   .arg(simulador.EnderecoSensor(i))
-                   .toLatin1();
-    }
-    return ini;
-}
-
-qint64 MemoriaKb(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& linha : status.readAll().split('\n')) {
-        if (linha.startsWith("VmRSS:")) {
-            return linha.mid(6).simplified().split(' ').value(0).toLongLong();
-        }
-    }
-    return -1;
+    return "[INICIALIZAR]\r\nINICILIZAR=0\r\nTEMPO=60\r\n" +
+           PreparoServico::SecoesSimulador(
+               simulador, n, QStringLiteral("S"),
+               {.temperaturaMinima = 0, .temperaturaMaxima = 50, .umidadeMinima = 0, .umidadeMaxima = 100});
 }
 
 // Starts the service against n simulated sensors; waits for "ciclos" cycles (counted by the requests
@@ -59,7 +29,8 @@ qint64 MemoriaKb(qint64 pid) {
 double MedirCiclo(int n, const char* comportamento, int ciclos,
                   std::pair<qint64, qint64>* memoria = nullptr) {
     TProcessoSimulador simulador;
-    if (!simulador.Iniciar(Cenario(n, comportamento))) {
+    const QByteArray campos = R"("temperatura":22.5,"comportamento":")" + QByteArray(comportamento) + '"';
+    if (!simulador.Iniciar(TProcessoSimulador::CenarioIguais(n, campos))) {
         std::fprintf(stderr, "simulador: %s\n", qPrintable(simulador.Erro()));
         return -1;
     }

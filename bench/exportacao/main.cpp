@@ -15,16 +15,14 @@
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include "BuscaRelatorio.h"
 #include "ConexaoBanco.h"
 #include "ConexaoRemotaCliente.h"
-#include "CriadorBancos.h"
 #include "FusoHorario.h"
+#include "LeiturasAno.h"
 #include "LeitorLayout.h"
 #include "MotorRelatorio.h"
 #include "ServicoBench.h"
@@ -35,58 +33,8 @@
 namespace {
 
 constexpr int kSensores = 30;
-constexpr int kAno = 2026;
+using LeiturasAno::kAno;
 constexpr int kLinhasJaneiro = 31 * 24 * 60;
-const char* const kIndice = "IDX_TEMPERATURA_UMIDADE_TD";
-
-void Executar(QSqlDatabase banco, const QString& sql) {
-    QSqlQuery q(banco);
-    if (!q.exec(sql)) {
-        throw std::runtime_error(q.lastError().text().toStdString());
-    }
-}
-
-// One reading a minute for every sensor over one month, generated inside the database.
-void GravarMes(QSqlDatabase banco, int mes) {
-    const QDate inicio(kAno, mes, 1);
-    Executar(banco,
-             QStringLiteral("EXECUTE BLOCK AS\n"
-                            "DECLARE I INTEGER = 0;\n"
-                            "DECLARE S INTEGER;\n"
-                            "DECLARE D TIMESTAMP;\n"
-                            "BEGIN\n"
-                            "  WHILE (I < %1) DO\n"
-                            "  BEGIN\n"
-                            "    D = DATEADD(I MINUTE TO TIMESTAMP '%2 00:00:00');\n"
-                            "    S = 1;\n"
-                            "    WHILE (S <= %3) DO\n"
-                            "    BEGIN\n"
-                            "      INSERT INTO TEMPERATURA_UMIDADE (DTGRAVACAO, TERMOMETRO, TEMPERATURA, "
-                            "UMIDADE)\n"
-                            "      VALUES (:D, :S, -22 + MOD(:I + :S, 80) / 10.0, 45 + MOD(:I, 20));\n"
-                            "      S = S + 1;\n"
-                            "    END\n"
-                            "    I = I + 1;\n"
-                            "  END\n"
-                            "END")
-                 .arg(inicio.daysInMonth() * 24 * 60)
-                 .arg(inicio.toString(Qt::ISODate))
-                 .arg(kSensores));
-}
-
-void Preencher(TConexaoBanco& conexao, int meses) {
-    QElapsedTimer relogio;
-    relogio.start();
-    QSqlDatabase banco = conexao.Banco();
-    Executar(banco, QStringLiteral("ALTER INDEX %1 INACTIVE").arg(QLatin1String(kIndice)));
-    for (int mes = 1; mes <= meses; ++mes) {
-        GravarMes(banco, mes);
-        std::fprintf(stderr, "exportação: mês %d/%d gravado (%.0f s)\n", mes, meses,
-                     relogio.elapsed() / 1000.0);
-    }
-    Executar(banco, QStringLiteral("ALTER INDEX %1 ACTIVE").arg(QLatin1String(kIndice)));
-}
-
 double CpuMs() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -155,16 +103,10 @@ int main(int argc, char* argv[]) {
     }
     QTemporaryDir pasta;
     try {
-        const TParametrosBanco p{pasta.filePath(QStringLiteral("Termometro.gdb")), QStringLiteral("SYSDBA"),
-                                 QString()};
-        if (CriadorBancos::CriarSeAusente(p, CriadorBancos::TabelasLeituras(),
-                                          CriadorBancos::Escrita::Assincrona) !=
-            CriadorBancos::Resultado::Criado) {
-            throw std::runtime_error("o banco de leituras não foi criado");
-        }
+        const TParametrosBanco p = LeiturasAno::CriarBanco(pasta.path());
         {
             TConexaoBanco conexao(QStringLiteral("exportacao-carga"), p);
-            Preencher(conexao, meses);
+            LeiturasAno::Preencher(conexao, kSensores, 1, meses, "exportação");
         }
         TServicoBench servico(kSensores);
         // Each connection of the listener runs on its own thread, with its own database connection.

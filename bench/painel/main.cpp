@@ -10,11 +10,11 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTemporaryDir>
 
+#include "MemoriaProcesso.h"
+#include "PortaLivre.h"
 #include "PreparoServico.h"
 #include "ProcessoServico.h"
 #include "Simulador.h"
@@ -24,47 +24,12 @@ namespace {
 constexpr int kSensores = 30;
 constexpr int kRefrescos = 300;
 
-QByteArray Cenario() {
-    QByteArray json = R"({"rede":"auto","sensores":[)";
-    for (int i = 1; i <= kSensores; ++i) {
-        json += QStringLiteral(R"(%1{"numero":%2,"temperatura":22.5,"umidade":55})")
-                    .arg(i > 1 ? "," : "")
-                    .arg(i)
-                    .toLatin1();
-    }
-    return json + "]}";
-}
-
+// Sensors that stay in range (0..50 °C, 0..100 %).
 QByteArray Ini(TProcessoSimulador& simulador) {
-    QByteArray ini = "[INICIALIZAR]\r\nINICILIZAR=0\r\nTEMPO=0\r\n";
-    for (int i = 1; i <= kSensores; ++i) {
-        ini += QStringLiteral(
-                   "[SENSOR%1]\r\nNOMESENSOR=Camara %1\r\nTEMPERATURAMINIMA=0\r\nTEMPERATURAMAXIMA=50\r\n"
-                   "UMIDADEMINIMA=0\r\nUMIDADEMAXIMA=100\r\nIP=%2\r\nPORTA=8204\r\nSTATUS=S\r\n")
-                   .arg(i)
-                   .arg(simulador.EnderecoSensor(i))
-                   .toLatin1();
-    }
-    return ini;
-}
-
-quint16 PortaLivre() {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
-}
-
-qint64 MemoriaKb(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& linha : status.readAll().split('\n')) {
-        if (linha.startsWith("VmRSS:")) {
-            return linha.mid(6).simplified().split(' ').value(0).toLongLong();
-        }
-    }
-    return -1;
+    return "[INICIALIZAR]\r\nINICILIZAR=0\r\nTEMPO=0\r\n" +
+           PreparoServico::SecoesSimulador(
+               simulador, kSensores, QStringLiteral("Camara "),
+               {.temperaturaMinima = 0, .temperaturaMaxima = 50, .umidadeMinima = 0, .umidadeMaxima = 100});
 }
 
 // The client as a child process that reports each finished grid refresh on stdout ("GRADE n").
@@ -121,7 +86,8 @@ class TCliente {
 int main(int argc, char** argv) {
     QCoreApplication aplicacao(argc, argv);
     TProcessoSimulador simulador;
-    if (!simulador.Iniciar(Cenario())) {
+    if (!simulador.Iniciar(
+            TProcessoSimulador::CenarioIguais(kSensores, R"("temperatura":22.5,"umidade":55)"))) {
         std::fprintf(stderr, "simulador: %s\n", qPrintable(simulador.Erro()));
         return 1;
     }
@@ -134,7 +100,7 @@ int main(int argc, char** argv) {
     pasta.Gravar("ArvalisServico.ini", "[INICIALIZAR]\r\n" + acesso);
     pasta.Gravar("ArvalisPainel.ini", "[INICIALIZAR]\r\nDEBUGSERVICO=1\r\n" + acesso);
     TProcessoServico servico(pasta);
-    if (!servico.Iniciar() || !servico.EsperarLog("Iniciado ", 120000)) {
+    if (!servico.IniciarEEsperar(120000)) {
         std::fprintf(stderr, "serviço não iniciou: %s\n", qPrintable(servico.Stderr()));
         return 1;
     }

@@ -12,13 +12,11 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include "ConexaoBanco.h"
-#include "CriadorBancos.h"
 #include "FusoHorario.h"
+#include "LeiturasAno.h"
 #include "ServicoBench.h"
 #include "UntConfigIni.h"
 #include "UntServerMethods.h"
@@ -27,62 +25,9 @@
 namespace {
 
 constexpr int kSensores = 30;
-constexpr int kAno = 2026;
 constexpr int kLinhasEsperadas = 31 * 24 * 60;
 constexpr double kMetaMs = 300;
 constexpr double kMetaRazao = 2;
-const char* const kIndice = "IDX_TEMPERATURA_UMIDADE_TD";
-
-void Executar(QSqlDatabase banco, const QString& sql) {
-    QSqlQuery q(banco);
-    if (!q.exec(sql)) {  // no placeholder rewriting: the block's own :variables stay as they are
-        throw std::runtime_error(q.lastError().text().toStdString());
-    }
-}
-
-// One reading a minute for every sensor over one month, generated inside the database.
-void GravarMes(QSqlDatabase banco, int mes) {
-    const QDate inicio(kAno, mes, 1);
-    const int minutos = inicio.daysInMonth() * 24 * 60;
-    Executar(banco,
-             QStringLiteral("EXECUTE BLOCK AS\n"
-                            "DECLARE I INTEGER = 0;\n"
-                            "DECLARE S INTEGER;\n"
-                            "DECLARE D TIMESTAMP;\n"
-                            "BEGIN\n"
-                            "  WHILE (I < %1) DO\n"
-                            "  BEGIN\n"
-                            "    D = DATEADD(I MINUTE TO TIMESTAMP '%2 00:00:00');\n"
-                            "    S = 1;\n"
-                            "    WHILE (S <= %3) DO\n"
-                            "    BEGIN\n"
-                            "      INSERT INTO TEMPERATURA_UMIDADE (DTGRAVACAO, TERMOMETRO, TEMPERATURA, "
-                            "UMIDADE)\n"
-                            "      VALUES (:D, :S, -22 + MOD(:I + :S, 80) / 10.0, 45 + MOD(:I, 20));\n"
-                            "      S = S + 1;\n"
-                            "    END\n"
-                            "    I = I + 1;\n"
-                            "  END\n"
-                            "END")
-                 .arg(minutos)
-                 .arg(inicio.toString(Qt::ISODate))
-                 .arg(kSensores));
-}
-
-// Fills months [de, ate] with the index switched off, then rebuilds it (as a year of polling leaves it).
-void Preencher(TConexaoBanco& conexao, int de, int ate) {
-    QElapsedTimer relogio;
-    relogio.start();
-    QSqlDatabase banco = conexao.Banco();
-    Executar(banco, QStringLiteral("ALTER INDEX %1 INACTIVE").arg(QLatin1String(kIndice)));
-    for (int mes = de; mes <= ate; ++mes) {
-        GravarMes(banco, mes);
-        std::fprintf(stderr, "relatório: mês %d/%d gravado (%.0f s)\n", mes, ate, relogio.elapsed() / 1000.0);
-    }
-    Executar(banco, QStringLiteral("ALTER INDEX %1 ACTIVE").arg(QLatin1String(kIndice)));
-    std::fprintf(stderr, "relatório: índice refeito (%.0f s)\n", relogio.elapsed() / 1000.0);
-}
-
 // Median time of the January report for sensor 7, after one call that warms the caches.
 double MedirMs(TServerMethods& metodos) {
     std::vector<double> tempos;
@@ -126,14 +71,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     try {
-        const TParametrosBanco p{pasta.filePath(QStringLiteral("Termometro.gdb")), QStringLiteral("SYSDBA"),
-                                 QString()};
-        if (CriadorBancos::CriarSeAusente(p, CriadorBancos::TabelasLeituras(),
-                                          CriadorBancos::Escrita::Assincrona) !=
-            CriadorBancos::Resultado::Criado) {
-            throw std::runtime_error("o banco de leituras não foi criado");
-        }
-        TConexaoBanco conexao(QStringLiteral("leituras-bench"), p);
+        TConexaoBanco conexao(QStringLiteral("leituras-bench"), LeiturasAno::CriarBanco(pasta.path()));
         TServicoBench servico(kSensores);
         servico.DefinirLeituras([&conexao] { return conexao.Banco(); });
         TVinculoServico vinculo;
@@ -142,7 +80,7 @@ int main(int argc, char* argv[]) {
         log.SetarCaminhoArquivo(pasta.path() + '/');
         TServerMethods metodos(vinculo, log);
 
-        Preencher(conexao, 1, 1);
+        LeiturasAno::Preencher(conexao, kSensores, 1, 1, "relatório");
         const int linhasMes = ContarLeituras(conexao);
         const double umMes = MedirMs(metodos);
         std::printf("| relatório de 31 dias de 1 sensor, tabela com 1 mês (%d leituras) | %.1f ms | — |\n",
@@ -150,7 +88,7 @@ int main(int argc, char* argv[]) {
         std::fflush(stdout);
 
         if (meses > 1) {
-            Preencher(conexao, 2, meses);
+            LeiturasAno::Preencher(conexao, kSensores, 2, meses, "relatório");
         }
         const int linhasTodas = ContarLeituras(conexao);
         const double todos = MedirMs(metodos);

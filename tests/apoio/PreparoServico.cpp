@@ -23,4 +23,32 @@ QByteArray IniSemSensores() {
     return "[INICIALIZAR]\r\nINICILIZAR=0\r\n";
 }
 
+QByteArray SecaoSensor(const TSensorIni& sensor) {
+    return QStringLiteral(
+               "[SENSOR%1]\r\nNOMESENSOR=%2\r\nTEMPERATURAMINIMA=%3\r\nTEMPERATURAMAXIMA=%4\r\n"
+               "UMIDADEMINIMA=%5\r\nUMIDADEMAXIMA=%6\r\nIP=%7\r\nPORTA=%8\r\nSTATUS=%9\r\n")
+        .arg(sensor.numero)
+        .arg(sensor.nome)
+        .arg(sensor.temperaturaMinima)
+        .arg(sensor.temperaturaMaxima)
+        .arg(sensor.umidadeMinima)
+        .arg(sensor.umidadeMaxima)
+        .arg(sensor.ip)
+        .arg(sensor.porta)
+        .arg(sensor.status)
+        .toLatin1();
+}
+
+QByteArray SecoesSimulador(TProcessoSimulador& simulador, int sensores, const QString& prefixoNome,
+                           TSensorIni modelo) {
+    QByteArray secoes;
+    for (int n = 1; n <= sensores; ++n) {
+        modelo.numero = n;
+        modelo.nome = prefixoNome + QString::number(n);
+        modelo.ip = simulador.EnderecoSensor(n);
+        secoes += SecaoSensor(modelo);
+    }
+    return secoes;
+}
+
 }  // namespace PreparoServico

@@ -50,6 +50,10 @@ bool TProcessoServico::EsperarLog(const QString& texto, int limiteMs) const {
     return EsperarAte([&] { return LogContem(texto); }, limiteMs);
 }
 
+bool TProcessoServico::IniciarEEsperar(int limiteMs) {
+    return Iniciar() && EsperarLog(QStringLiteral("Iniciado "), limiteMs);
+}
+
 QString TProcessoServico::Stderr() {
     return QString::fromLocal8Bit(m_processo.readAllStandardError());
 }

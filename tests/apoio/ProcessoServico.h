@@ -19,6 +19,8 @@ class TProcessoServico {
     // True once the service log holds a line containing "texto".
     bool LogContem(const QString& texto) const;
     bool EsperarLog(const QString& texto, int limiteMs = 30000) const;
+    // Starts the service and waits until it is up (its log line "Iniciado ").
+    bool IniciarEEsperar(int limiteMs = 60000);
     QString Stderr();
     QProcess& Processo() { return m_processo; }
 

@@ -14,6 +14,14 @@ constexpr int kLimiteMs = 30000;
 
 }  // namespace
 
+QByteArray TProcessoSimulador::CenarioIguais(int sensores, const QByteArray& campos) {
+    QByteArray json = R"({"rede":"auto","sensores":[)";
+    for (int n = 1; n <= sensores; ++n) {
+        json += (n > 1 ? "," : "") + QByteArray(R"({"numero":)") + QByteArray::number(n) + ',' + campos + '}';
+    }
+    return json + "]}";
+}
+
 TProcessoSimulador::~TProcessoSimulador() {
     Encerrar();
 }

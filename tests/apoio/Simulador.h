@@ -26,6 +26,10 @@ class TProcessoSimulador {
     TProcessoSimulador(const TProcessoSimulador&) = delete;
     TProcessoSimulador& operator=(const TProcessoSimulador&) = delete;
 
+    // A scenario of sensors 1..sensores all alike, on addresses of their own ("rede": "auto"): each sensor
+    // gets the JSON members "campos" after its number, e.g. R"("temperatura":22.5,"umidade":55)".
+    static QByteArray CenarioIguais(int sensores, const QByteArray& campos);
+
     // False (with the reason in Erro()) when the simulator did not start or refused the scenario.
     bool Iniciar(const QByteArray& cenarioJson, const QStringList& argumentos = {});
     QString Erro() const { return m_erro; }

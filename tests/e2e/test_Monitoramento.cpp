@@ -14,12 +14,12 @@
 namespace {
 
 QByteArray SecaoSensor(int n, const QString& ip, const char* status) {
-    return QStringLiteral(
-               "[SENSOR%1]\r\nNOMESENSOR=Camara %1\r\nTEMPERATURAMINIMA=18\r\nTEMPERATURAMAXIMA=30\r\n"
-               "UMIDADEMINIMA=1\r\nUMIDADEMAXIMA=99\r\nIP=%2\r\nPORTA=8204\r\nSTATUS=%3\r\n")
-        .arg(n)
-        .arg(ip, QLatin1String(status))
-        .toLatin1();
+    return PreparoServico::SecaoSensor({.numero = n,
+                                        .nome = QStringLiteral("Camara %1").arg(n),
+                                        .umidadeMinima = 1,
+                                        .umidadeMaxima = 99,
+                                        .ip = ip,
+                                        .status = QLatin1String(status)});
 }
 
 // Three sensors of the simulator: 1 answers, 2 reports a probe failure, 3 answers but is not monitored.

@@ -2,21 +2,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTcpServer>
 #include <gtest/gtest.h>
 
 #include "ClienteBruto.h"
+#include "PortaLivre.h"
 #include "PreparoServico.h"
 #include "ProcessoServico.h"
 #include "ServidorHttpFalso.h"
 #include "Simulador.h"
 
 namespace {
-
-quint16 PortaLivre() {
-    QTcpServer reserva;
-    return reserva.listen(QHostAddress::LocalHost, 0) ? reserva.serverPort() : 0;
-}
 
 QByteArray Chamada(int id, const QString& metodo, const QJsonArray& params = {}) {
     return QJsonDocument(QJsonObject{{"jsonrpc", "2.0"},
@@ -43,16 +38,9 @@ QJsonObject Resposta(TClienteBruto& cliente, int id) {
 // beyond systemd's TimeoutStopSec, which then killed the process and left Firebird's locks behind.
 // Everything that waits now sees the stop: the real process ends within a few seconds of SIGTERM.
 TEST(ParadaServico, SigtermComTudoEsperandoTerminaEmPoucosSegundos) {
-    QByteArray cenario = R"({"rede":"auto","sensores":[)";
-    for (int n = 1; n <= 30; ++n) {
-        cenario += QStringLiteral(R"(%1{"numero":%2,"comportamento":"sem_resposta"})")
-                       .arg(n > 1 ? "," : "")
-                       .arg(n)
-                       .toLatin1();
-    }
-    cenario += "]}";
     TProcessoSimulador simulador;
-    ASSERT_TRUE(simulador.Iniciar(cenario)) << simulador.Erro().toStdString();
+    ASSERT_TRUE(simulador.Iniciar(TProcessoSimulador::CenarioIguais(30, R"("comportamento":"sem_resposta")")))
+        << simulador.Erro().toStdString();
 
     TServidorHttpFalso provedor;  // accepts every request and never answers
     ASSERT_TRUE(provedor.Iniciar());

@@ -1,4 +1,3 @@
-#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include "ConfiguracaoServico.h"
@@ -9,19 +8,10 @@
 
 namespace {
 
-QCoreApplication& Aplicacao() {
-    static int argc = 1;
-    static char nome[] = "teste_e2e";
-    static char* argv[] = {nome, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
 // A reload through the real service object that fails after the keys were read (at the web port): the
 // alert rules already work on the new settings, so e-mail and SMS delivery must too, never on the old
 // server and login or with an SMS provider of the previous load.
 TEST(RecargaConfiguracao, FalhaDepoisDasChavesDeixaEntregaNasNovasConfiguracoes) {
-    Aplicacao();
     TPastaTeste pasta;
     ASSERT_TRUE(PreparoServico::Preparar(pasta, PreparoServico::IniSemSensores()));
     qputenv("ARVALIS_PASTA", pasta.Caminho().toUtf8());

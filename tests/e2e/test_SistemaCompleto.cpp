@@ -8,9 +8,9 @@
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlRecord>
 #include <QTableWidget>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -18,9 +18,10 @@
 #include "CertificadosTeste.h"
 #include "ClienteHttpTeste.h"
 #include "ConexaoBanco.h"
-#include "ControleServico.h"
 #include "EsquemaBanco.h"
 #include "FRMPrincipal.h"
+#include "PainelComServico.h"
+#include "PortaLivre.h"
 #include "PreparoServico.h"
 #include "ProcessoServico.h"
 #include "ProvedoresSms.h"
@@ -29,7 +30,6 @@
 #include "Simulador.h"
 #include "UntConfigIni.h"
 #include "UntControleVersao.h"
-#include "UntIdioma.h"
 
 // Texts in failure messages as text, not as arrays of UTF-16 units.
 inline void PrintTo(const QString& texto, std::ostream* saida) {
@@ -39,20 +39,6 @@ inline void PrintTo(const QString& texto, std::ostream* saida) {
 namespace {
 
 const QByteArray kChave = "chave do sistema completo";
-
-quint16 PortaLivre() {
-    QTcpServer s;
-    return s.listen(QHostAddress::LocalHost, 0) ? s.serverPort() : 0;
-}
-
-// A service manager that knows no service: the window never starts or stops one here.
-class TSemServico : public IControleServico {
-  public:
-    bool Instalado() override { return false; }
-    bool Rodando() override { return false; }
-    bool IniciarEEsperar() override { return false; }
-    bool PararEEsperar() override { return false; }
-};
 
 QString Texto(QTableWidget* g, int r, int c) {
     const auto* item = g->item(r, c);
@@ -137,9 +123,8 @@ TEST(SistemaCompleto, DoSensorAoRelatorioEReinicioSemPerderLeituras) {
     provedorSms.Responder("/VerCredito", respostaTww("int", "42"));
 
     TPastaTeste pasta;
-    const quint16 portaRemota = PortaLivre();
     const quint16 portaWeb = PortaLivre();
-    ASSERT_TRUE(portaRemota && portaWeb);
+    ASSERT_TRUE(portaWeb);
     QByteArray ini = QStringLiteral(
                          "[INICIALIZAR]\r\nINICILIZAR=0\r\nTEMPO=0\r\nJANELAPOPUP=SIM\r\n"
                          "LOGTEMPTXT=SIM\r\nSERVIDORWWW=SIM\r\nPORTASERVWWW=%1\r\n"
@@ -151,15 +136,7 @@ TEST(SistemaCompleto, DoSensorAoRelatorioEReinicioSemPerderLeituras) {
                          .arg(smtp.Porta())
                          .arg(provedorSms.Base())
                          .toLatin1();
-    for (int n : {1, 2}) {
-        ini += QStringLiteral(
-                   "[SENSOR%1]\r\nNOMESENSOR=Camara %1\r\nTEMPERATURAMINIMA=18\r\n"
-                   "TEMPERATURAMAXIMA=30\r\nUMIDADEMINIMA=20\r\nUMIDADEMAXIMA=80\r\nIP=%2\r\n"
-                   "PORTA=8204\r\nSTATUS=S\r\n")
-                   .arg(n)
-                   .arg(simulador.EnderecoSensor(n))
-                   .toLatin1();
-    }
+    ini += PreparoServico::SecoesSimulador(simulador, 2, QStringLiteral("Camara "));
     ini += "[Operador]\r\nPARA=operador@teste.local\r\n";
     ASSERT_TRUE(PreparoServico::Preparar(pasta, ini));
     {
@@ -171,36 +148,19 @@ TEST(SistemaCompleto, DoSensorAoRelatorioEReinicioSemPerderLeituras) {
         TEsquemaBanco(config, log).AtualizarBancoConfiguracao();
         config.Executar("INSERT INTO LISTASMS VALUES ('Operador', '987654321', 11)");
     }
-    const QByteArray acesso =
-        "CHAVEACESSO=" + kChave + "\r\nPORTAREMOTA=" + QByteArray::number(portaRemota) + "\r\n";
     // The balance query goes to the stand-in too, never to the provider's real address.
-    pasta.Gravar("ArvalisServico.ini",
-                 "[INICIALIZAR]\r\n" + acesso + "SMSURLTWW=" + provedorSms.Base().toLatin1() + "\r\n");
-    pasta.Gravar("ArvalisPainel.ini", "[INICIALIZAR]\r\nDEBUGSERVICO=1\r\n" + acesso);
-    qputenv("ARVALIS_PASTA", pasta.Caminho().toUtf8());
-    qputenv("ARVALIS_PAINEL_PASSO_MS", "50");
+    TPainelComServico ligacao(pasta, kChave, "SMSURLTWW=" + provedorSms.Base().toLatin1() + "\r\n");
+    ASSERT_TRUE(ligacao.Ok());
+    const quint16 portaRemota = ligacao.Porta();
     qputenv("ARVALIS_PAINEL_GRADE_MS", "300");
-    QStringList mensagens;
-    UntIdioma::DefinirRespostaMensagem([&](QMessageBox& caixa) {
-        mensagens << caixa.text();
-        return QMessageBox::Ok;
-    });
-    struct TRestaurar {
-        ~TRestaurar() {
-            UntIdioma::DefinirRespostaMensagem({});
-            qunsetenv("ARVALIS_PASTA");
-            qunsetenv("ARVALIS_PAINEL_PASSO_MS");
-            qunsetenv("ARVALIS_PAINEL_GRADE_MS");
-        }
-    } restaurar;
+    const auto restaurar = qScopeGuard([] { qunsetenv("ARVALIS_PAINEL_GRADE_MS"); });
 
     auto servico = std::make_unique<TProcessoServico>(pasta);
-    ASSERT_TRUE(servico->Iniciar());
-    ASSERT_TRUE(servico->EsperarLog("Iniciado ", 120000)) << servico->Stderr().toStdString();
+    ASSERT_TRUE(servico->IniciarEEsperar(120000)) << servico->Stderr().toStdString();
 
-    TFRMPrincipal janela(std::make_unique<TSemServico>());
-    ASSERT_TRUE(janela.Iniciar());
-    janela.show();
+    const auto principal = JanelaIniciada();
+    ASSERT_TRUE(principal);
+    TFRMPrincipal& janela = *principal;
     auto* grade = janela.findChild<QTableWidget*>("asgTemperatura");
     auto* status = janela.findChild<QLabel*>("StatusBar1");
     ASSERT_TRUE(grade && status);
@@ -316,7 +276,7 @@ TEST(SistemaCompleto, DoSensorAoRelatorioEReinicioSemPerderLeituras) {
         EXPECT_TRUE(texto.contains(";2 - Camara 2;24,0;")) << texto.left(2000).toStdString();
         EXPECT_TRUE(texto.contains(";2 - Camara 2;33,0;")) << texto.left(2000).toStdString();
     }
-    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_TRUE(ligacao.Mensagens().isEmpty()) << ligacao.Mensagens().join('|').toStdString();
 
     // SIGTERM: the client notices, and comes back on its own once the service is running again.
     EXPECT_EQ(servico->Terminar(), 0) << servico->Stderr().toStdString();

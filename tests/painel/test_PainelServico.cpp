@@ -5,29 +5,21 @@
 #include <QPushButton>
 #include <QSqlRecord>
 #include <QTableWidget>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "AplicacaoTeste.h"
 #include "ConexaoBanco.h"
-#include "ControleServico.h"
 #include "FRMPrincipal.h"
 #include "InstanciaUnica.h"
+#include "PainelComServico.h"
 #include "PreparoServico.h"
 #include "ProcessoServico.h"
 #include "Simulador.h"
 #include "UntControleVersao.h"
-#include "UntIdioma.h"
 
 namespace {
-
-quint16 PortaLivre() {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
-}
 
 // The real main window offscreen against a real ArvalisServico (TLS, access key) reading the device
 // simulator: sensor 1 in range, sensor 2 above its maximum.
@@ -42,52 +34,24 @@ class PainelServicoTeste : public ::testing::Test {
             << simulador.Erro().toStdString();
         QByteArray ini =
             "[INICIALIZAR]\r\nINICILIZAR=0\r\nTEMPO=0\r\nJANELAPOPUP=SIM\r\nLOGEVENTOTXT=SIM\r\n";
-        ini += Sensor(1, "Camara 1", 18, 30);
-        ini += Sensor(2, "Camara 2", 2, 8);
+        ini += PreparoServico::SecaoSensor({.numero = 1,
+                                            .nome = "Camara 1",
+                                            .temperaturaMinima = 18,
+                                            .temperaturaMaxima = 30,
+                                            .ip = simulador.EnderecoSensor(1)});
+        ini += PreparoServico::SecaoSensor({.numero = 2,
+                                            .nome = "Camara 2",
+                                            .temperaturaMinima = 2,
+                                            .temperaturaMaxima = 8,
+                                            .ip = simulador.EnderecoSensor(2)});
         ASSERT_TRUE(PreparoServico::Preparar(pasta, ini));
-        porta = PortaLivre();
-        const QByteArray acesso =
-            "CHAVEACESSO=chave de teste\r\nPORTAREMOTA=" + QByteArray::number(porta) + "\r\n";
-        pasta.Gravar("ArvalisServico.ini", "[INICIALIZAR]\r\n" + acesso);
-        pasta.Gravar("ArvalisPainel.ini", "[INICIALIZAR]\r\nDEBUGSERVICO=1\r\n" + acesso);
-        qputenv("ARVALIS_PASTA", pasta.Caminho().toUtf8());
-        qputenv("ARVALIS_PAINEL_PASSO_MS", "50");
-        UntIdioma::DefinirRespostaMensagem([this](QMessageBox& caixa) {
-            mensagens << caixa.text();
-            return QMessageBox::Ok;
-        });
+        ligacao = std::make_unique<TPainelComServico>(pasta, "chave de teste");
+        ASSERT_TRUE(ligacao->Ok());
+        porta = ligacao->Porta();
     }
     void TearDown() override {
-        UntIdioma::DefinirRespostaMensagem({});
-        qunsetenv("ARVALIS_PASTA");
-        qunsetenv("ARVALIS_PAINEL_PASSO_MS");
+        ligacao.reset();
         QLocale::setDefault(QLocale::c());
-    }
-
-    QByteArray Sensor(int n, const char* nome, int tmin, int tmax) {
-        return QStringLiteral(
-                   "[SENSOR%1]\r\nNOMESENSOR=%2\r\nTEMPERATURAMINIMA=%3\r\nTEMPERATURAMAXIMA=%4\r\n"
-                   "UMIDADEMINIMA=20\r\nUMIDADEMAXIMA=80\r\nIP=%5\r\nPORTA=8204\r\nSTATUS=S\r\n")
-            .arg(n)
-            .arg(QLatin1String(nome))
-            .arg(tmin)
-            .arg(tmax)
-            .arg(simulador.EnderecoSensor(n))
-            .toLatin1();
-    }
-
-    // A service manager that knows no service: the window never starts or stops anything here.
-    class TSemServico : public IControleServico {
-      public:
-        bool Instalado() override { return false; }
-        bool Rodando() override { return false; }
-        bool IniciarEEsperar() override { return false; }
-        bool PararEEsperar() override { return false; }
-    };
-
-    std::unique_ptr<TFRMPrincipal> NovaJanela() {
-        auto j = std::make_unique<TFRMPrincipal>(std::make_unique<TSemServico>());
-        return j;
     }
 
     static QString Texto(QTableWidget* g, int r, int c) {
@@ -97,14 +61,13 @@ class PainelServicoTeste : public ::testing::Test {
 
     TPastaTeste pasta;
     TProcessoSimulador simulador;
+    std::unique_ptr<TPainelComServico> ligacao;
     quint16 porta = 0;
-    QStringList mensagens;
 };
 
 TEST_F(PainelServicoTeste, GradeMostraOsValoresSimuladosComOSeparadorDoUsuario) {
     TProcessoServico servico(pasta);
-    ASSERT_TRUE(servico.Iniciar());
-    ASSERT_TRUE(servico.EsperarLog("Iniciado ", 60000));
+    ASSERT_TRUE(servico.IniciarEEsperar()) << servico.Stderr().toStdString();
     struct Caso {
         QLocale local;
         QString temperatura, umidade, minimo;
@@ -114,9 +77,8 @@ TEST_F(PainelServicoTeste, GradeMostraOsValoresSimuladosComOSeparadorDoUsuario) 
          {Caso{QLocale::c(), "23.5" + grau, "61.0%", "18.0" + grau},
           Caso{QLocale(QLocale::Portuguese, QLocale::Brazil), "23,5" + grau, "61,0%", "18,0" + grau}}) {
         QLocale::setDefault(c.local);
-        auto janela = NovaJanela();
-        ASSERT_TRUE(janela->Iniciar()) << servico.Stderr().toStdString();
-        janela->show();
+        auto janela = JanelaIniciada();
+        ASSERT_TRUE(janela) << servico.Stderr().toStdString();
         auto* grade = janela->findChild<QTableWidget*>("asgTemperatura");
         auto* limites = janela->findChild<QTableWidget*>("asgTempCompl");
         ASSERT_TRUE(grade && limites);
@@ -130,7 +92,7 @@ TEST_F(PainelServicoTeste, GradeMostraOsValoresSimuladosComOSeparadorDoUsuario) 
         EXPECT_EQ(janela->findChild<QLabel*>("StatusBar1")->text(),
                   QStringLiteral("Conectado 127.0.0.1:%1").arg(porta));
         EXPECT_TRUE(janela->findChild<QPushButton*>("BitBtn1")->isHidden());
-        EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+        EXPECT_TRUE(ligacao->Mensagens().isEmpty()) << ligacao->Mensagens().join('|').toStdString();
     }
     const QStringList ini = pasta.LerLinhas("ArvalisPainel.ini");
     EXPECT_TRUE(ini.contains("IPSERVIDORAPPL=127.0.0.1"));
@@ -139,11 +101,9 @@ TEST_F(PainelServicoTeste, GradeMostraOsValoresSimuladosComOSeparadorDoUsuario) 
 
 TEST_F(PainelServicoTeste, AlertaAbreNaTerceiraVerificacaoEGravaUmEventoPorLinha) {
     TProcessoServico servico(pasta);
-    ASSERT_TRUE(servico.Iniciar());
-    ASSERT_TRUE(servico.EsperarLog("Iniciado ", 60000));
-    auto janela = NovaJanela();
-    ASSERT_TRUE(janela->Iniciar());
-    janela->show();
+    ASSERT_TRUE(servico.IniciarEEsperar()) << servico.Stderr().toStdString();
+    auto janela = JanelaIniciada();
+    ASSERT_TRUE(janela);
     QList<int> confirmacoesAntes;  // the counter after each refresh while no window is open
     bool abriu = false;
     QObject::connect(janela.get(), &TFRMPrincipal::GradePreenchida, [&] {
@@ -184,11 +144,9 @@ TEST_F(PainelServicoTeste, AlertaAbreNaTerceiraVerificacaoEGravaUmEventoPorLinha
 
 TEST_F(PainelServicoTeste, ServicoDerrubadoDesconectaEVoltaSozinho) {
     auto servico = std::make_unique<TProcessoServico>(pasta);
-    ASSERT_TRUE(servico->Iniciar());
-    ASSERT_TRUE(servico->EsperarLog("Iniciado ", 60000));
-    auto janela = NovaJanela();
-    ASSERT_TRUE(janela->Iniciar());
-    janela->show();
+    ASSERT_TRUE(servico->IniciarEEsperar()) << servico->Stderr().toStdString();
+    auto janela = JanelaIniciada();
+    ASSERT_TRUE(janela);
     auto* status = janela->findChild<QLabel*>("StatusBar1");
     auto* reconectar = janela->findChild<QPushButton*>("BitBtn1");
     auto* grade = janela->findChild<QTableWidget*>("asgTemperatura");
@@ -216,21 +174,17 @@ TEST_F(PainelServicoTeste, ServicoDerrubadoDesconectaEVoltaSozinho) {
 // the window's own context menu reach it. Answering "Não" leaves everything running.
 TEST_F(PainelServicoTeste, SairDoArvalisAoAlcanceDoTeclado) {
     TProcessoServico servico(pasta);
-    ASSERT_TRUE(servico.Iniciar());
-    ASSERT_TRUE(servico.EsperarLog("Iniciado ", 60000));
-    auto janela = NovaJanela();
-    ASSERT_TRUE(janela->Iniciar());
-    janela->show();
+    ASSERT_TRUE(servico.IniciarEEsperar()) << servico.Stderr().toStdString();
+    auto janela = JanelaIniciada();
+    ASSERT_TRUE(janela);
     janela->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));
     auto* sair = janela->findChild<QAction*>("actParaServico");
     ASSERT_TRUE(sair);
     ASSERT_TRUE(EsperarAte([&] { return sair->isEnabled(); }, 60000));
-    UntIdioma::DefinirRespostaMensagem([this](QMessageBox& caixa) {
-        mensagens << caixa.text();
-        return QMessageBox::Cancel;  // "Não"
-    });
+    ligacao->Responder(QMessageBox::Cancel);  // "Não"
     QTest::keyClick(janela.get(), Qt::Key_Q, Qt::ControlModifier);
+    const QStringList& mensagens = ligacao->Mensagens();
     ASSERT_EQ(mensagens.size(), 1);
     EXPECT_TRUE(mensagens[0].startsWith("Tem certeza que quer sair do Arvalis?"));
     EXPECT_TRUE(janela->Conectado());
@@ -263,15 +217,13 @@ TEST_F(PainelServicoTeste, SegundaCopiaTerminaEAPrimeiraJanelaVolta) {
     } restaurar{sessaoAnterior};
 
     TProcessoServico servico(pasta);
-    ASSERT_TRUE(servico.Iniciar());
-    ASSERT_TRUE(servico.EsperarLog("Iniciado ", 60000));
+    ASSERT_TRUE(servico.IniciarEEsperar()) << servico.Stderr().toStdString();
     TInstanciaUnica instancia;
     ASSERT_TRUE(instancia.Obter());
     bool pedido = false;
     QObject::connect(&instancia, &TInstanciaUnica::PedidoPrimeiroPlano, [&] { pedido = true; });
-    auto janela = NovaJanela();
-    ASSERT_TRUE(janela->Iniciar());
-    janela->show();
+    auto janela = JanelaIniciada();
+    ASSERT_TRUE(janela);
     int refrescos = 0;
     QObject::connect(janela.get(), &TFRMPrincipal::GradePreenchida, [&] { ++refrescos; });
     ASSERT_TRUE(EsperarAte([&] { return refrescos >= 1; }, 60000));
@@ -307,11 +259,9 @@ TEST_F(PainelServicoTeste, FotoDaJanela) {
         GTEST_SKIP() << "ARVALIS_FOTO_PAINEL não definido";
     }
     TProcessoServico servico(pasta);
-    ASSERT_TRUE(servico.Iniciar());
-    ASSERT_TRUE(servico.EsperarLog("Iniciado ", 60000));
-    auto janela = NovaJanela();
-    ASSERT_TRUE(janela->Iniciar());
-    janela->show();
+    ASSERT_TRUE(servico.IniciarEEsperar()) << servico.Stderr().toStdString();
+    auto janela = JanelaIniciada();
+    ASSERT_TRUE(janela);
     auto* grade = janela->findChild<QTableWidget*>("asgTemperatura");
     ASSERT_TRUE(EsperarAte([&] { return Texto(grade, 1, 1).contains("9"); }, 60000));
     EXPECT_TRUE(janela->grab().save(destino));

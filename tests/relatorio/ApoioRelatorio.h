@@ -1,22 +1,10 @@
 #pragma once
 
-#include <QApplication>
 #include <QProcess>
 #include <QString>
 
+#include "AplicacaoTeste.h"  // charts and fonts need the application object
 #include "TabelaRemota.h"
-
-// The one QApplication of a report test program (charts and fonts need it), offscreen.
-inline QApplication& AplicacaoRelatorio() {
-    static int argc = 1;
-    static char nome[] = "teste_relatorio";
-    static char* argv[] = {nome, nullptr};
-    if (!qApp) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QApplication(argc, argv);
-    }
-    return *qobject_cast<QApplication*>(qApp);
-}
 
 // The text of a PDF as pdftotext gives it (-layout), empty when it failed.
 inline QString TextoPdf(const QString& arquivo, bool layout = true) {

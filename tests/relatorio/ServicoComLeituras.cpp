@@ -2,24 +2,27 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTcpServer>
 
+#include "AplicacaoTeste.h"
+#include "BuscaRelatorio.h"
 #include "ConexaoBanco.h"
+#include "ConexaoRemotaCliente.h"
+#include "PortaLivre.h"
 #include "PreparoServico.h"
+#include "UntClientMethods.h"
 
 namespace {
 
+// Not monitored: the service reads no device for it.
 QByteArray Sensor(int n, const QString& nome) {
-    return (QStringLiteral("[SENSOR%1]\r\nNOMESENSOR=%2\r\nTEMPERATURAMINIMA=2\r\nTEMPERATURAMAXIMA=8\r\n"
-                           "UMIDADEMINIMA=30\r\nUMIDADEMAXIMA=80\r\nIP=127.0.0.1\r\nPORTA=1\r\nSTATUS=N\r\n")
-                .arg(n)
-                .arg(nome))
-        .toLatin1();
-}
-
-quint16 PortaLivre() {
-    QTcpServer s;
-    return s.listen(QHostAddress::LocalHost, 0) ? s.serverPort() : 0;
+    return PreparoServico::SecaoSensor({.numero = n,
+                                        .nome = nome,
+                                        .temperaturaMinima = 2,
+                                        .temperaturaMaxima = 8,
+                                        .umidadeMinima = 30,
+                                        .umidadeMaxima = 80,
+                                        .porta = 1,
+                                        .status = QStringLiteral("N")});
 }
 
 }  // namespace
@@ -94,4 +97,26 @@ QString TServicoComLeituras::Preencher() {
         return QString::fromUtf8(e.what());
     }
     return {};
+}
+
+void TSuiteComLeituras::SetUpTestSuite() {
+    Aplicacao();
+    servico = new TServicoComLeituras;
+    erroInicio = servico->Iniciar();
+}
+
+void TSuiteComLeituras::TearDownTestSuite() {
+    delete servico;
+    servico = nullptr;
+}
+
+void TSuiteComLeituras::SetUp() {
+    ASSERT_TRUE(erroInicio.isEmpty()) << erroInicio.toStdString();
+}
+
+std::optional<TTabelaRemota> TSuiteComLeituras::BuscarNoServico(const PedidoRelatorio::TParametros& p) {
+    TConexaoRemotaCliente conexao({QStringLiteral("127.0.0.1"), servico->Porta(), QString()});
+    conexao.Conectar();
+    TServerMethodsClient proxy(conexao);
+    return BuscaRelatorio::Buscar(proxy, p);
 }

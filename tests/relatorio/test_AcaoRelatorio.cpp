@@ -24,7 +24,7 @@ class TControleParado : public IControleServico {
 };
 
 TEST(AcaoRelatorio, AbreAJanelaComOsSensoresERecarregaDepois) {
-    AplicacaoRelatorio();
+    Aplicacao();
     TServicoComLeituras servico;
     const QString erro = servico.Iniciar();
     ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();

@@ -52,7 +52,7 @@ void EscolherBanda(QWidget& w, const char* tipo) {
 }
 
 TEST(DesignerLayout, BandaIncluidaECampoExcluidoVoltamDoArquivoSalvo) {
-    AplicacaoRelatorio();
+    Aplicacao();
     QTemporaryDir pasta;
     const QString arquivo = pasta.filePath("RelTemperaturaUmidade.xml");
     TTabelaRemota tabela = TabelaRelatorioVazia();

@@ -12,33 +12,19 @@
 #include <gtest/gtest.h>
 
 #include "ApoioRelatorio.h"
-#include "BuscaRelatorio.h"
-#include "ConexaoRemotaCliente.h"
 #include "DesignerLayout.h"
 #include "FRFRelTerm.h"
 #include "LeitorLayout.h"
 #include "PaginasRelatorio.h"
 #include "ServicoComLeituras.h"
-#include "UntClientMethods.h"
 #include "UntIdioma.h"
 
 namespace {
 
-class JanelaRelatorio : public testing::Test {
-  public:
-    static void SetUpTestSuite() {
-        AplicacaoRelatorio();
-        servico = new TServicoComLeituras;
-        erroInicio = servico->Iniciar();
-    }
-    static void TearDownTestSuite() {
-        delete servico;
-        servico = nullptr;
-    }
-
+class JanelaRelatorio : public TSuiteComLeituras {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(erroInicio.isEmpty()) << erroInicio.toStdString();
+        TSuiteComLeituras::SetUp();
         UntIdioma::DefinirRespostaMensagem([this](QMessageBox& caixa) {
             mensagens << caixa.text();
             return QMessageBox::Ok;
@@ -58,10 +44,7 @@ class JanelaRelatorio : public testing::Test {
             if (!conectado) {
                 return std::nullopt;
             }
-            TConexaoRemotaCliente conexao({QStringLiteral("127.0.0.1"), servico->Porta(), QString()});
-            conexao.Conectar();
-            TServerMethodsClient proxy(conexao);
-            return BuscaRelatorio::Buscar(proxy, p);
+            return BuscarNoServico(p);
         };
         o.registrarErro = [this](const QString& m) { erros << m; };
         return o;
@@ -89,8 +72,6 @@ class JanelaRelatorio : public testing::Test {
         });
     }
 
-    static inline TServicoComLeituras* servico = nullptr;
-    static inline QString erroInicio;
     QStringList mensagens;
     QStringList erros;
     QList<QStringList> pedidos;

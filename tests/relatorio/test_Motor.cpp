@@ -40,7 +40,7 @@ TMotorRelatorio::TPedido Pedido(TipoRelatorio tipo, TipoLeitura leitura = TipoLe
 class Motor : public testing::Test {
   protected:
     void SetUp() override {
-        AplicacaoRelatorio();
+        Aplicacao();
         pasta.setAutoRemove(qEnvironmentVariableIsEmpty("ARVALIS_MANTER"));  // to look at the PDFs
     }
     QString Arquivo(const char* nome) const { return pasta.filePath(QLatin1String(nome)); }

@@ -45,7 +45,7 @@ int PixelsEscuros(const QImage& imagem) {
 }
 
 TEST(PreviaRelatorio, DesenhaSoAsPaginasVistas) {
-    AplicacaoRelatorio();
+    Aplicacao();
     TMotorRelatorio motor(
         LeitorLayout::Carregar(QStringLiteral(ARVALIS_MODELOS) + "RelTemperaturaUmidade.xml"),
         MesDeLeituras(), Pedido());

@@ -4,41 +4,24 @@
 #include <gtest/gtest.h>
 
 #include "ApoioRelatorio.h"
-#include "BuscaRelatorio.h"
-#include "ConexaoRemotaCliente.h"
 #include "ExportacaoTexto.h"
 #include "LeitorLayout.h"
 #include "MotorRelatorio.h"
 #include "ServicoComLeituras.h"
-#include "UntClientMethods.h"
 
 namespace {
 
 const QLocale kPtBr(QLocale::Portuguese, QLocale::Brazil);
 
-class ServicoReal : public testing::Test {
-  public:
-    static void SetUpTestSuite() {
-        AplicacaoRelatorio();
-        servico = new TServicoComLeituras;
-        erroInicio = servico->Iniciar();
-    }
-    static void TearDownTestSuite() {
-        delete servico;
-        servico = nullptr;
-    }
-
+class ServicoReal : public TSuiteComLeituras {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(erroInicio.isEmpty()) << erroInicio.toStdString();
+        TSuiteComLeituras::SetUp();
         pasta.setAutoRemove(qEnvironmentVariableIsEmpty("ARVALIS_MANTER"));  // to look at the files
     }
 
     static std::optional<TTabelaRemota> Buscar(TipoRelatorio tipo, TipoLeitura leitura, int sensor,
                                                QDate de = {2026, 1, 1}, QDate ate = {2026, 1, 31}) {
-        TConexaoRemotaCliente conexao({QStringLiteral("127.0.0.1"), servico->Porta(), QString()});
-        conexao.Conectar();
-        TServerMethodsClient proxy(conexao);
         PedidoRelatorio::TParametros p;
         p.separadorDecimal = ",";
         p.formatoData = "dd/mm/yyyy";
@@ -48,7 +31,7 @@ class ServicoReal : public testing::Test {
         p.leitura = leitura;
         p.inicio = de;
         p.fim = ate;
-        return BuscaRelatorio::Buscar(proxy, p);
+        return BuscarNoServico(p);
     }
 
     struct TSaida {
@@ -69,8 +52,6 @@ class ServicoReal : public testing::Test {
     QStringList Porta() const { return {"--porta", QString::number(servico->Porta())}; }
     QString Arquivo(const QString& nome) const { return pasta.filePath(nome); }
 
-    static inline TServicoComLeituras* servico = nullptr;
-    static inline QString erroInicio;
     QTemporaryDir pasta;
 };
 

@@ -7,41 +7,25 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTcpServer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "../AplicacaoTeste.h"
+#include "AplicacaoTeste.h"
 #include "CertificadosTeste.h"
 #include "ConexaoRemotaCliente.h"
-#include "ControleServico.h"
 #include "FRMConfigurar.h"
 #include "FRMPrincipal.h"
 #include "ListaDestinatarios.h"
 #include "ModeloSensores.h"
+#include "PainelComServico.h"
 #include "PreparoServico.h"
 #include "ProcessoServico.h"
 #include "ServidorSmtpTeste.h"
 #include "Simulador.h"
 #include "UntClientMethods.h"
 #include "UntControleVersao.h"
-#include "UntIdioma.h"
 
 namespace {
-
-quint16 PortaLivre() {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
-}
-
-class TSemServico : public IControleServico {
-  public:
-    bool Instalado() override { return false; }
-    bool Rodando() override { return false; }
-    bool IniciarEEsperar() override { return false; }
-    bool PararEEsperar() override { return false; }
-};
 
 // The real main window and its configuration dialog offscreen, against a real ArvalisServico (TLS,
 // access key) that reads two sensors of the device simulator.
@@ -55,44 +39,23 @@ class DialogoServicoTeste : public ::testing::Test {
             {"numero":2,"temperatura":5.5,"umidade":50}]})"))
             << simulador.Erro().toStdString();
         QByteArray ini = "[INICIALIZAR]\r\nINICILIZAR=0\r\nTEMPO=0\r\nJANELAPOPUP=SIM\r\n";
-        ini += Sensor(1, "Camara 1");
-        ini += Sensor(2, "Camara 2");
+        ini += PreparoServico::SecoesSimulador(simulador, 2, QStringLiteral("Camara "),
+                                               {.temperaturaMinima = 2, .temperaturaMaxima = 30});
         ASSERT_TRUE(PreparoServico::Preparar(pasta, ini));
-        porta = PortaLivre();
-        const QByteArray acesso =
-            "CHAVEACESSO=chave de teste\r\nPORTAREMOTA=" + QByteArray::number(porta) + "\r\n";
-        pasta.Gravar("ArvalisServico.ini", "[INICIALIZAR]\r\n" + acesso);
-        pasta.Gravar("ArvalisPainel.ini", "[INICIALIZAR]\r\nDEBUGSERVICO=1\r\n" + acesso);
-        qputenv("ARVALIS_PASTA", pasta.Caminho().toUtf8());
-        qputenv("ARVALIS_PAINEL_PASSO_MS", "50");
-        UntIdioma::DefinirRespostaMensagem([this](QMessageBox& caixa) {
-            mensagens << caixa.text();
-            return QMessageBox::Ok;
-        });
+        ligacao = std::make_unique<TPainelComServico>(pasta, "chave de teste");
+        ASSERT_TRUE(ligacao->Ok());
+        porta = ligacao->Porta();
         servico = std::make_unique<TProcessoServico>(pasta);
-        ASSERT_TRUE(servico->Iniciar());
-        ASSERT_TRUE(servico->EsperarLog("Iniciado ", 60000)) << servico->Stderr().toStdString();
-        janela = std::make_unique<TFRMPrincipal>(std::make_unique<TSemServico>());
-        ASSERT_TRUE(janela->Iniciar());
-        janela->show();
+        ASSERT_TRUE(servico->IniciarEEsperar()) << servico->Stderr().toStdString();
+        janela = JanelaIniciada();
+        ASSERT_TRUE(janela);
     }
     void TearDown() override {
         janela.reset();
         if (servico) {
             EXPECT_EQ(servico->Terminar(), 0);
         }
-        UntIdioma::DefinirRespostaMensagem({});
-        qunsetenv("ARVALIS_PASTA");
-        qunsetenv("ARVALIS_PAINEL_PASSO_MS");
-    }
-
-    QByteArray Sensor(int n, const char* nome) {
-        return QStringLiteral(
-                   "[SENSOR%1]\r\nNOMESENSOR=%2\r\nTEMPERATURAMINIMA=2\r\nTEMPERATURAMAXIMA=30\r\n"
-                   "UMIDADEMINIMA=20\r\nUMIDADEMAXIMA=80\r\nIP=%3\r\nPORTA=8204\r\nSTATUS=S\r\n")
-            .arg(n)
-            .arg(QLatin1String(nome), simulador.EnderecoSensor(n))
-            .toLatin1();
+        ligacao.reset();
     }
 
     // Opens the dialog from the main window's action and runs "passos" inside it; returns once the
@@ -147,8 +110,8 @@ class DialogoServicoTeste : public ::testing::Test {
     TProcessoSimulador simulador;
     std::unique_ptr<TProcessoServico> servico;
     std::unique_ptr<TFRMPrincipal> janela;
+    std::unique_ptr<TPainelComServico> ligacao;
     quint16 porta = 0;
-    QStringList mensagens;
 };
 
 TEST_F(DialogoServicoTeste, AplicarGravaAsPaginasEQuatroSensores) {
@@ -198,8 +161,8 @@ TEST_F(DialogoServicoTeste, AplicarGravaAsPaginasEQuatroSensores) {
     EXPECT_EQ(c.value("MENSAGEMEMAIL"), "um#dois#");
     EXPECT_EQ(c.value("SALVAREVENTO"), pasta.Caminho() + "evento/evento.txt");
     // Only the refused address: the e-mail settings were complete (no authentication asked for).
-    EXPECT_EQ(mensagens, QStringList{QString::fromUtf8("Ip já utilizado em outro Sensor.")})
-        << mensagens.join('|').toStdString();
+    EXPECT_EQ(ligacao->Mensagens(), QStringList{QString::fromUtf8("Ip já utilizado em outro Sensor.")})
+        << ligacao->Mensagens().join('|').toStdString();
     const TTabelaRemota sensores = ListaSensores();
     ASSERT_EQ(sensores.QuantidadeLinhas(), 4);
     EXPECT_EQ(sensores.Valor(0, "NOMESENSOR").toString().trimmed(), "Camara 1");
@@ -220,7 +183,7 @@ TEST_F(DialogoServicoTeste, SensorSemIpMantemODialogoAbertoSemGravarNada) {
         EXPECT_TRUE(d.isVisible());
         EXPECT_TRUE(Filho<QPushButton>(d, "abnOk")->isEnabled());
         EXPECT_TRUE(Filho<QPushButton>(d, "abnAplicar")->isEnabled());
-        EXPECT_EQ(mensagens, QStringList{QString::fromUtf8("Ip não preenchido.")});
+        EXPECT_EQ(ligacao->Mensagens(), QStringList{QString::fromUtf8("Ip não preenchido.")});
     });
     EXPECT_EQ(Configuracao().value("TEMPO"), "0");
     EXPECT_EQ(ListaSensores().QuantidadeLinhas(), 2);

@@ -12,7 +12,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "../AplicacaoTeste.h"
+#include "AplicacaoTeste.h"
 #include "FRMConfigurar.h"
 #include "ModeloSensores.h"
 #include "PastaTeste.h"

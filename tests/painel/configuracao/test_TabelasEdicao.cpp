@@ -2,7 +2,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include "../AplicacaoTeste.h"
+#include "AplicacaoTeste.h"
 #include "ListaDestinatarios.h"
 #include "ModeloSensores.h"
 #include "PaginaDestinatarios.h"

@@ -14,6 +14,7 @@
 #include "Entrega.h"
 #include "FaixaLeitura.h"
 #include "LinhaLeitura.h"
+#include "LocalTeste.h"
 #include "RegistroEventos.h"
 
 // Readable QString values in assertion messages.
@@ -89,20 +90,4 @@ inline TLinhaLeitura Linha(int n, const QString& nome, const QString& temperatur
     l.Umidade = l.UmidadeMostrar = umidade;
     FaixaLeitura::DefinirLimites(l, tMin, tMax, uMin, uMax);
     return l;
-}
-
-// Switches the process's default locale for one test and restores it afterwards.
-class TLocalTeste {
-  public:
-    explicit TLocalTeste(const QLocale& local) { QLocale::setDefault(local); }
-    ~TLocalTeste() { QLocale::setDefault(m_anterior); }
-    TLocalTeste(const TLocalTeste&) = delete;
-    TLocalTeste& operator=(const TLocalTeste&) = delete;
-
-  private:
-    QLocale m_anterior;
-};
-
-inline QLocale PtBr() {
-    return QLocale(QLocale::Portuguese, QLocale::Brazil);
 }

@@ -5,7 +5,6 @@
 #include <stdexcept>
 #include <thread>
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -16,23 +15,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// The timer needs the main thread's event loop.
-class TAmbienteQt : public testing::Environment {
-  public:
-    void SetUp() override {
-        static int argc = 1;
-        static char nome[] = "teste_agenda_discador";
-        static char* argv[] = {nome, nullptr};
-        m_app = std::make_unique<QCoreApplication>(argc, argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-  private:
-    std::unique_ptr<QCoreApplication> m_app;
-};
-
-[[maybe_unused]] testing::Environment* const g_ambiente = testing::AddGlobalTestEnvironment(new TAmbienteQt);
 
 // Waits, without the event loop, until "pred" holds (bounded, so a fault fails instead of hanging).
 bool EsperarNaThread(const std::function<bool()>& pred) {

@@ -62,7 +62,7 @@ TEST(ComposicaoAlerta, Sensores) {
 }
 
 TEST(ComposicaoAlerta, FinaisPorCanal) {
-    TLocalTeste local(PtBr());
+    TLocalTeste local(TLocalTeste::PtBr());
     const QList<TLinhaLeitura> linhas = {Linha(1, "A", "+31,0", "50,0"), Linha(2, "B", "25,0", "99,5")};
     Listas l;
     TListas ref = l.Ref();

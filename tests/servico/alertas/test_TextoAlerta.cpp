@@ -55,7 +55,7 @@ TEST(TextoAlerta, PadroesDeDataEHora) {
 TEST(TextoAlerta, SeparadorDecimal) {
     TChavesFalsas chaves;
     {
-        TLocalTeste local(PtBr());
+        TLocalTeste local(TLocalTeste::PtBr());
         EXPECT_EQ(SeparadorDecimal(chaves), QChar(','));
     }
     TLocalTeste local(QLocale::c());

@@ -8,6 +8,7 @@
 #include "EstadoProcesso.h"
 #include "FDMServiceThread.h"
 #include "PastaTeste.h"
+#include "SoqueteNotificacao.h"
 #include "UntConfigIni.h"
 
 namespace {
@@ -117,12 +118,19 @@ TEST_F(ThreadTeste, ErroNumPassoRegistraFechaConexaoEPulaORestante) {
         QStringLiteral("[ERRO no Execute]: Metodo: MonitorarGravarTempUmidBanco valor inválido")));
 }
 
+// With reading switched off the worker still turns, and every turn ends with the watchdog ping: two
+// pings through the test's own NOTIFY_SOCKET prove whole turns went by without a step, however fast or
+// slow the machine is.
 TEST_F(ThreadTeste, LeituraDesligadaNaoExecutaPassos) {
     EstadoProcesso::LeituraAtiva = false;
+    SoqueteNotificacao soquete(pasta);
+    AmbienteNotificacao ambiente(soquete.Caminho());
     TNTServiceThread thread(ciclo, std::chrono::milliseconds(10));
     thread.start();
-    QThread::msleep(200);
+    ASSERT_FALSE(soquete.EsperarContendo("WATCHDOG=1").isEmpty());
+    ASSERT_FALSE(soquete.EsperarContendo("WATCHDOG=1").isEmpty());
     EXPECT_EQ(ciclo.leituras, 0);
+    EXPECT_EQ(ciclo.ciclos, 0);
     EstadoProcesso::LeituraAtiva = true;
     ASSERT_TRUE(EsperarAte([&] { return ciclo.leituras > 0; }));
     thread.PedirTermino();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ApoioRemoto.h"
+#include "ColunasSensor.h"
 #include "EstadoProcesso.h"
 #include "MyVigenereCipher.h"
 #include "NumeroDecimal.h"
@@ -268,17 +269,9 @@ TEST_F(ServerMethods, InclusaoComPontoOuVirgulaGravaOMesmoNumero) {
         200);
     const auto inseridos = servico.SensoresInseridos();
     ASSERT_EQ(inseridos.size(), 2);
-    const QStringList colunas{"SENSOR",
-                              "NOMESENSOR",
-                              "TEMPERATURAMINIMA",
-                              "TEMPERATURAMAXIMA",
-                              "UMIDADEMINIMA",
-                              "UMIDADEMAXIMA",
-                              "IP",
-                              "PORTA",
-                              "TESTAR",
-                              "RESULTADO",
-                              "STATUS"};
+    // The insert hands the table's own columns, in the table's order.
+    const QStringList& colunas = ColunasSensor::Nomes();
+    ASSERT_EQ(inseridos[0].size(), colunas.size());
     for (int i = 0; i < colunas.size(); ++i) {
         EXPECT_EQ(inseridos[0][i].first, colunas[i]);
     }

@@ -1,5 +1,12 @@
 #include "ClienteHttpTeste.h"
 
+#include <memory>
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
 #include "PastaTeste.h"
 
 bool TClienteHttp::Conectar(quint16 porta) {
@@ -77,4 +84,16 @@ std::optional<TRespostaHttp> PedirUmaVez(quint16 porta, const QByteArray& alvo,
         return std::nullopt;
     }
     return c.Pedir("GET", alvo, cabecalhos);
+}
+
+TRespostaQt GetQt(quint16 porta, const QString& caminho, const QByteArray& autorizacao) {
+    QNetworkAccessManager qnam;
+    QNetworkRequest pedido(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(porta).arg(caminho)));
+    if (!autorizacao.isEmpty()) {
+        pedido.setRawHeader("Authorization", autorizacao);
+    }
+    std::unique_ptr<QNetworkReply> resposta(qnam.get(pedido));
+    EsperarAte([&] { return resposta->isFinished(); });
+    return {resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), resposta->readAll(),
+            resposta->rawHeader("Content-Type"), resposta->rawHeader("Server")};
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QMap>
+#include <QString>
 #include <QTcpSocket>
 
 // A raw HTTP/1.1 client for the web server tests: sends whatever bytes a test wants and parses the
@@ -39,3 +40,15 @@ class TClienteHttp {
 // GET on a fresh connection.
 std::optional<TRespostaHttp> PedirUmaVez(quint16 porta, const QByteArray& alvo,
                                          const QByteArray& cabecalhos = {});
+
+// An answer read through Qt's own HTTP client (QNetworkAccessManager): what a browser-like client sees.
+struct TRespostaQt {
+    int status = 0;
+    QByteArray corpo;
+    QByteArray tipo;      // Content-Type
+    QByteArray servidor;  // Server
+};
+
+// One GET through Qt's HTTP client, with an Authorization header when one is given; waits processing
+// events, so a server on the same thread keeps running.
+TRespostaQt GetQt(quint16 porta, const QString& caminho, const QByteArray& autorizacao = {});

@@ -4,6 +4,7 @@
 
 #include "ApoioWeb.h"
 #include "GeradorPaginaWeb.h"
+#include "LocalTeste.h"
 
 namespace {
 
@@ -337,14 +338,12 @@ TEST(GeradorPaginaWeb, LeituraIlegivelFalha) {
 // written with the other separator is not a number, so the page fails as for any unreadable value (it
 // used to be read leniently here and flagged against the limits).
 TEST(GeradorPaginaWeb, LeituraComOutroSeparadorEhIlegivel) {
-    const QLocale anterior;
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    TLocalTeste local(TLocalTeste::PtBr());
     TEstadoPagina e = EstadoBase();
     e.TeTemperatura = {Linha("S", "40.0", "50,0", 18, 30, 40, 70)};
     EXPECT_THROW(GeradorPaginaWeb::Linhas(e), std::runtime_error);
     e.TeTemperatura = {Linha("S", "40,0", "50,0", 18, 30, 40, 70)};
     EXPECT_NO_THROW(GeradorPaginaWeb::Linhas(e));
-    QLocale::setDefault(anterior);
 }
 
 TEST(GeradorPaginaWeb, TextosDoOperadorNaoViramMarcacao) {

@@ -4,15 +4,13 @@
 #include <map>
 #include <optional>
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
 #include <QNetworkProxy>
-#include <QNetworkReply>
 
 #include "ApoioWeb.h"
+#include "ClienteHttpTeste.h"
 #include "FDMPaginaWeb.h"
 #include "FaixaLeitura.h"
 #include "MetricasWeb.h"
@@ -21,14 +19,6 @@
 #include "UntConst.h"
 
 namespace {
-
-QCoreApplication& Aplicacao() {
-    static int argc = 1;
-    static char nome[] = "teste_web";
-    static char* argv[] = {nome, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
 
 // A sample of the Prometheus text format: metric name, labels, value.
 struct TAmostra {
@@ -137,28 +127,9 @@ TLinhaLeitura Linha(int numero, const QString& nome, const QString& temperatura,
     return l;
 }
 
-struct TResposta {
-    int status = 0;
-    QByteArray corpo;
-    QByteArray tipo;
-};
-
-TResposta Get(quint16 porta, const QString& caminho, const QByteArray& autorizacao = {}) {
-    QNetworkAccessManager qnam;
-    QNetworkRequest pedido(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(porta).arg(caminho)));
-    if (!autorizacao.isEmpty()) {
-        pedido.setRawHeader("Authorization", autorizacao);
-    }
-    std::unique_ptr<QNetworkReply> resposta(qnam.get(pedido));
-    EsperarAte([&] { return resposta->isFinished(); });
-    return {resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), resposta->readAll(),
-            resposta->rawHeader("Content-Type")};
-}
-
 class MetricasWebHttp : public ::testing::Test {
   protected:
     void SetUp() override {
-        Aplicacao();
         QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
         m_log.SetarCaminhoArquivo(m_pasta.Caminho());
         m_log.SetTipoArquivoLog(1);
@@ -196,7 +167,7 @@ class MetricasWebHttp : public ::testing::Test {
 TEST_F(MetricasWebHttp, TextoPrometheusTemOsValoresDaGrade) {
     const quint16 porta = Iniciar();
     ASSERT_NE(porta, 0);
-    const TResposta r = Get(porta, "/metrics");
+    const TRespostaQt r = GetQt(porta, "/metrics");
     ASSERT_EQ(r.status, 200);
     EXPECT_TRUE(r.tipo.startsWith("text/plain; version=0.0.4"));
     const auto amostras = LerTextoPrometheus(r.corpo);
@@ -235,7 +206,7 @@ TEST_F(MetricasWebHttp, TextoPrometheusTemOsValoresDaGrade) {
 TEST_F(MetricasWebHttp, JsonTemOMesmoConteudo) {
     const quint16 porta = Iniciar();
     ASSERT_NE(porta, 0);
-    const TResposta r = Get(porta, "/api/leituras");
+    const TRespostaQt r = GetQt(porta, "/api/leituras");
     ASSERT_EQ(r.status, 200);
     EXPECT_EQ(r.tipo, "application/json");
     QJsonParseError erro;
@@ -269,9 +240,9 @@ TEST_F(MetricasWebHttp, SeguemAAutenticacaoDoServidor) {
     const quint16 porta = Iniciar();
     ASSERT_NE(porta, 0);
     for (const char* caminho : {"/metrics", "/api/leituras"}) {
-        EXPECT_EQ(Get(porta, caminho).status, 401) << caminho;
-        EXPECT_EQ(Get(porta, caminho, "Basic " + QByteArray("operador:errada").toBase64()).status, 401);
-        EXPECT_EQ(Get(porta, caminho, "Basic " + QByteArray("operador:s3cr3t").toBase64()).status, 200);
+        EXPECT_EQ(GetQt(porta, caminho).status, 401) << caminho;
+        EXPECT_EQ(GetQt(porta, caminho, "Basic " + QByteArray("operador:errada").toBase64()).status, 401);
+        EXPECT_EQ(GetQt(porta, caminho, "Basic " + QByteArray("operador:s3cr3t").toBase64()).status, 200);
     }
 }
 
@@ -284,7 +255,7 @@ TEST_F(MetricasWebHttp, DuranteARegravacaoDaPagina) {
     const quint16 porta = Iniciar();
     ASSERT_NE(porta, 0);
     m_web.tboBloquearLerPaginaWeb = true;
-    const TResposta r = Get(porta, "/metrics");
+    const TRespostaQt r = GetQt(porta, "/metrics");
     m_web.tboBloquearLerPaginaWeb = false;
     ASSERT_EQ(r.status, 200);
     const auto amostras = LerTextoPrometheus(r.corpo);

@@ -2,12 +2,9 @@
 
 #include <thread>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QNetworkAccessManager>
 #include <QNetworkProxy>
-#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QTcpServer>
 
@@ -23,14 +20,6 @@
 
 namespace {
 
-QCoreApplication& Aplicacao() {
-    static int argc = 1;
-    static char nome[] = "teste_web";
-    static char* argv[] = {nome, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
 int StatusDe(const std::optional<TRespostaHttp>& r) {
     return r ? r->status : -1;
 }
@@ -40,7 +29,6 @@ const QByteArray kPagina = "<HTML><BODY>pagina de teste</BODY></HTML>\r\n";
 class ServidorWeb : public ::testing::Test {
   protected:
     void SetUp() override {
-        Aplicacao();
         QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
         m_log.SetarCaminhoArquivo(m_pasta.Caminho());
         m_log.SetTipoArquivoLog(1);
@@ -86,26 +74,6 @@ class ServidorWeb : public ::testing::Test {
     TParametrosServico m_parametros;
     quint16 m_porta = 0;
 };
-
-// A GET through Qt's own HTTP client.
-struct TRespostaQt {
-    int status = 0;
-    QByteArray corpo;
-    QByteArray tipo;
-    QByteArray servidor;
-};
-
-TRespostaQt GetQt(quint16 porta, const QString& caminho, const QByteArray& autorizacao = {}) {
-    QNetworkAccessManager qnam;
-    QNetworkRequest pedido(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(porta).arg(caminho)));
-    if (!autorizacao.isEmpty()) {
-        pedido.setRawHeader("Authorization", autorizacao);
-    }
-    std::unique_ptr<QNetworkReply> resposta(qnam.get(pedido));
-    EsperarAte([&] { return resposta->isFinished(); });
-    return {resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), resposta->readAll(),
-            resposta->rawHeader("Content-Type"), resposta->rawHeader("Server")};
-}
 
 TEST_F(ServidorWeb, IniciaComAsLinhasDoLogEServeAPastaWeb) {
     Iniciar();

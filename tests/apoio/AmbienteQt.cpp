@@ -1,3 +1,6 @@
+// One QCoreApplication for the whole test program: QtSql loads its drivers through it, and sockets,
+// timers, event loops and queued calls need it. The default locale is C, so number and date texts do
+// not follow the machine's settings (a test that needs another one switches it with TLocalTeste).
 #include <memory>
 
 #include <QCoreApplication>
@@ -6,7 +9,6 @@
 
 namespace {
 
-// QtSql loads its drivers through the application object, so every test process gets one.
 class TAmbienteQt : public testing::Environment {
   public:
     void SetUp() override {
@@ -22,6 +24,6 @@ class TAmbienteQt : public testing::Environment {
     std::unique_ptr<QCoreApplication> m_aplicacao;
 };
 
-testing::Environment* const g_ambiente = testing::AddGlobalTestEnvironment(new TAmbienteQt);
+[[maybe_unused]] testing::Environment* const g_ambiente = testing::AddGlobalTestEnvironment(new TAmbienteQt);
 
 }  // namespace

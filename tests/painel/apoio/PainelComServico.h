@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+
+#include <QByteArray>
+#include <QMessageBox>
+#include <QStringList>
+
+#include "ControleServico.h"
+#include "FRMPrincipal.h"
+#include "PastaTeste.h"
+
+// A service manager that knows no service: the client's window never starts or stops one.
+class TSemServico : public IControleServico {
+  public:
+    bool Instalado() override { return false; }
+    bool Rodando() override { return false; }
+    bool IniciarEEsperar() override { return false; }
+    bool PararEEsperar() override { return false; }
+};
+
+// What a test folder needs for the client to meet a real ArvalisServico over the remote interface: the
+// access key and a free loopback port in ArvalisServico.ini (with "linhasServico" after them) and in
+// ArvalisPainel.ini (with DEBUGSERVICO=1), ARVALIS_PASTA pointing at the folder, the client's pauses
+// between steps at 50 ms, and every message box of the client answered (with "Ok" unless told) and its
+// text kept in Mensagens(). The variables and the message answer are undone with the object. Main thread.
+class TPainelComServico {
+  public:
+    TPainelComServico(const TPastaTeste& pasta, const QByteArray& chave,
+                      const QByteArray& linhasServico = {});
+    ~TPainelComServico();
+    TPainelComServico(const TPainelComServico&) = delete;
+    TPainelComServico& operator=(const TPainelComServico&) = delete;
+
+    // False when no free port could be had.
+    bool Ok() const { return m_porta != 0; }
+    quint16 Porta() const { return m_porta; }
+    const QStringList& Mensagens() const { return m_mensagens; }
+    // The button the next message boxes are answered with ("Ok" unless told).
+    void Responder(QMessageBox::StandardButton botao) { m_resposta = botao; }
+
+  private:
+    quint16 m_porta = 0;
+    QStringList m_mensagens;
+    QMessageBox::StandardButton m_resposta = QMessageBox::Ok;
+};
+
+// The client's main window with no service manager, started (it connects as the folder's settings say)
+// and shown; nullptr when its start failed.
+std::unique_ptr<TFRMPrincipal> JanelaIniciada();
