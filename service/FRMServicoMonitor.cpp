@@ -16,6 +16,7 @@
 #include "EstadoPagina.h"
 #include "FDMLeituraSocks.h"
 #include "FDMPaginaWeb.h"
+#include "FilaEnvioBD.h"
 #include "MetricasServico.h"
 #include "RegrasAlerta.h"
 #include "StatusModuloRemoto.h"
@@ -100,6 +101,8 @@ void TFRMServMonitor::ExecutarPassosCriacao() {
     // The whole configuration load.
     ttyConfigIni->GravarLog(QStringLiteral("Lendo configuração..."));
     CarregarConfiguracao();
+    // Alert mails a previous run left waiting (the load has upgraded the readings database).
+    m_email->CarregarPendentes();
     // The dialer's command list.
     ttyConfigIni->GravarLog(QStringLiteral("Lendo configuração Discadores..."));
     ttyAcionarDiscador = QStringList{QStringLiteral("P")};
@@ -132,7 +135,8 @@ void TFRMServMonitor::CriarArmazenamento() {
 // timers that belong to them.
 void TFRMServMonitor::CriarSubsistemas() {
     m_tabela = std::make_unique<TTabelaLeituras>(*ttyConfigIni);
-    m_email = std::make_unique<TEntregaEmail>(*ttyConfigIni, m_pastaPrograma);
+    m_filaEnvio = std::make_unique<TFilaEnvioBD>(*m_bancoLeituras, *ttyConfigIni);
+    m_email = std::make_unique<TEntregaEmail>(*ttyConfigIni, m_pastaPrograma, nullptr, m_filaEnvio.get());
     m_sms = std::make_unique<TEnvioSms>(*ttyConfigIni, *m_configuracao, m_pastaPrograma);
     m_sms->DefinirParada(&m_parada);
     m_alertas = std::make_unique<TRegrasAlerta>(*m_configuracao, *m_registroEventos, *m_email, *m_sms);

@@ -28,6 +28,7 @@ class TAcionamentoDiscador;
 class TCanalRequisicoes;
 class TDiscadorTimer;
 class TEntregaEmail;
+class TFilaEnvioBD;
 class TEnvioSms;
 class TEstadoDiscador;
 class TFDMLerSocks;
@@ -168,6 +169,7 @@ class TFRMServMonitor : public QObject, public ICicloMonitoramento, public IEtap
     std::unique_ptr<TRegistroEventosBD> m_registroEventos;
     std::unique_ptr<TTabelaLeituras> m_tabela;
     std::unique_ptr<TFDMLerSocks> m_socks;
+    std::unique_ptr<TFilaEnvioBD> m_filaEnvio;  // mails and SMS waiting for another attempt
     std::unique_ptr<TEntregaEmail> m_email;
     std::unique_ptr<TEnvioSms> m_sms;
     std::unique_ptr<TRegrasAlerta> m_alertas;
