@@ -101,8 +101,9 @@ void TFRMServMonitor::ExecutarPassosCriacao() {
     // The whole configuration load.
     ttyConfigIni->GravarLog(QStringLiteral("Lendo configuração..."));
     CarregarConfiguracao();
-    // Alert mails a previous run left waiting (the load has upgraded the readings database).
+    // Alert mails and SMS a previous run left waiting (the load has upgraded the readings database).
     m_email->CarregarPendentes();
+    m_sms->CarregarPendentes();
     // The dialer's command list.
     ttyConfigIni->GravarLog(QStringLiteral("Lendo configuração Discadores..."));
     ttyAcionarDiscador = QStringList{QStringLiteral("P")};
@@ -139,6 +140,7 @@ void TFRMServMonitor::CriarSubsistemas() {
     m_email = std::make_unique<TEntregaEmail>(*ttyConfigIni, m_pastaPrograma, nullptr, m_filaEnvio.get());
     m_sms = std::make_unique<TEnvioSms>(*ttyConfigIni, *m_configuracao, m_pastaPrograma);
     m_sms->DefinirParada(&m_parada);
+    m_sms->DefinirFila(m_filaEnvio.get());
     m_alertas = std::make_unique<TRegrasAlerta>(*m_configuracao, *m_registroEventos, *m_email, *m_sms);
     m_estadoDiscador = std::make_unique<TEstadoDiscador>();
     m_acionamento =
