@@ -9,6 +9,7 @@
 #include "EsquemaBanco.h"
 #include "FilaEnvioBD.h"
 #include "ManipuladorExcecao.h"
+#include "ServidorSmtpFalso.h"
 #include "ServidorSmtpTeste.h"
 #include "UntConfigIni.h"
 
@@ -223,6 +224,26 @@ TEST_F(FilaEmailTeste, FalhaNaResolucaoDoServidorTentaDeNovoSemEsperarOutroAlert
     p.tstSMTPSERVER = QStringLiteral("127.0.0.1");
     m_entrega->AplicarParametros(p);
     ASSERT_TRUE(EsperarAte([&] { return servidor->Mensagens().size() == 1 && Encerrado(); }, kLimiteMs));
+}
+
+}  // namespace
+
+namespace {
+
+// Regression: a server that took the message but answered QUIT with a 4xx ended the conversation with
+// that error, and the mail it already had was queued for another attempt: it would have arrived twice.
+TEST_F(FilaEmailTeste, MailAceitoAntesDeUmQuitRecusadoNaoVoltaAFila) {
+    TServidorSmtpFalso servidor({TServidorSmtpFalso::Comportamento::RecusaQuit});
+    TParametrosServico p;
+    p.tstSMTPSERVER = QStringLiteral("127.0.0.1");
+    p.tstPORTASMTP = QString::number(servidor.Porta());
+    p.tinEmailRetentativaHoras = 24;
+    m_entrega->AplicarParametros(p);
+    Enviar({Mail("ana@arvalis.test", "Sensor 1 atingiu 30ºC de temperatura.")});
+    ASSERT_TRUE(EsperarAte([&] { return servidor.Mensagens() == 1 && Encerrado(); }, kLimiteMs));
+    EXPECT_EQ(Log("<421 encerrando").size(), 1);
+    EXPECT_TRUE(Log("nova tentativa em").isEmpty());
+    EXPECT_EQ(servidor.Conexoes(), 1);
 }
 
 }  // namespace
