@@ -15,6 +15,7 @@
 #include "EstadoDiscador.h"
 #include "FDMLeituraSocks.h"
 #include "FDMPaginaWeb.h"
+#include "FilaEnvioBD.h"
 #include "MetricasServico.h"
 #include "MontagemPagina.h"
 #include "RegrasAlerta.h"
@@ -94,6 +95,9 @@ void TFRMServMonitor::ExecutarPassosCriacao() {
     // The whole configuration load.
     ttyConfigIni->GravarLog(QStringLiteral("Lendo configuração..."));
     CarregarConfiguracao();
+    // Alert mails and SMS a previous run left waiting (the load has upgraded the readings database).
+    m_email->CarregarPendentes();
+    m_sms->CarregarPendentes();
     // The dialer's command list.
     ttyConfigIni->GravarLog(QStringLiteral("Lendo configuração Discadores..."));
     m_estadoDiscador->SetAcionarDiscador(QStringList{QStringLiteral("P")});
@@ -125,9 +129,11 @@ void TFRMServMonitor::CriarArmazenamento() {
 // what drives them.
 void TFRMServMonitor::CriarSubsistemas() {
     m_tabela = std::make_unique<TTabelaLeituras>(*ttyConfigIni);
-    m_email = std::make_unique<TEntregaEmail>(*ttyConfigIni, m_pastaPrograma);
+    m_filaEnvio = std::make_unique<TFilaEnvioBD>(*m_bancoLeituras, *ttyConfigIni);
+    m_email = std::make_unique<TEntregaEmail>(*ttyConfigIni, m_pastaPrograma, nullptr, m_filaEnvio.get());
     m_sms = std::make_unique<TEnvioSms>(*ttyConfigIni, *m_configuracao, m_pastaPrograma);
     m_sms->DefinirParada(&m_parada);
+    m_sms->DefinirFila(m_filaEnvio.get());
     m_alertas = std::make_unique<TRegrasAlerta>(*m_configuracao, *m_registroEventos, *m_email, *m_sms);
     m_estadoDiscador = std::make_unique<TEstadoDiscador>();
     m_acionamento =

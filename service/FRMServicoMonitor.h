@@ -24,6 +24,7 @@ class TConfigIni;
 class TConfiguracaoServico;
 class TDiscadorTimer;
 class TEntregaEmail;
+class TFilaEnvioBD;
 class TEnvioSms;
 class TEstadoDiscador;
 class TFDMLerSocks;
@@ -165,6 +166,7 @@ class TFRMServMonitor : public QObject, public ICicloMonitoramento, public IEtap
     std::unique_ptr<TRegistroEventosBD> m_registroEventos;
     std::unique_ptr<TTabelaLeituras> m_tabela;
     std::unique_ptr<TFDMLerSocks> m_socks;
+    std::unique_ptr<TFilaEnvioBD> m_filaEnvio;  // mails and SMS waiting for another attempt
     std::unique_ptr<TEntregaEmail> m_email;
     std::unique_ptr<TEnvioSms> m_sms;
     std::unique_ptr<TRegrasAlerta> m_alertas;

@@ -14,7 +14,7 @@ TMetricas Reunir(const QList<TLinhaLeitura>& leituras, const TEntregaEmail& emai
     m.emailsFalhos = email.Contadores().falhas.load();
     m.smsEnviados = sms.Contadores().enviados.load();
     m.smsFalhos = sms.Contadores().falhas.load();
-    m.filaEmail = email.TamanhoFila();
+    m.filaEmail = email.TamanhoFila() + email.MailsAguardando();
     return m;
 }
 

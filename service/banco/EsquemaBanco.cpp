@@ -52,6 +52,9 @@ void TEsquemaBanco::AtualizarBancoLeituras() {
         Alterar(SqlEsquema::kAdicionarEmailPara);
         Alterar(SqlEsquema::kApagarPkEvento);
     }
+    if (!TabelaExiste("FILAENVIO")) {
+        Alterar(SqlEsquema::kCriarFilaEnvio);
+    }
     CriarIndiceSeAusente("EVENTO", SqlEsquema::kIndiceEventos, SqlEsquema::kCriarIndiceEventos);
     CriarIndiceSeAusente("TEMPERATURA_UMIDADE", SqlEsquema::kIndiceLeituras,
                          SqlEsquema::kCriarIndiceLeituras);

@@ -21,7 +21,8 @@ class TEsquemaBanco {
     // Configuration database: LISTASMS with NRDDD, SENSOR with STATUS (existing sensors monitored).
     void AtualizarBancoConfiguracao();
     // Readings database: EVENTO, an emptied TEMP_UMIDADEGRID, EVENTO with EMAILPARA and without the
-    // old key PKEVENTO, and the two history indexes (each logged when it is added).
+    // old key PKEVENTO, the queue of messages waiting for another attempt (FILAENVIO), and the two
+    // history indexes (each logged when it is added).
     void AtualizarBancoLeituras();
 
   private:

@@ -46,6 +46,14 @@ inline constexpr const char* kEsvaziarGrade = "DELETE FROM  TEMP_UMIDADEGRID";
 inline constexpr const char* kAdicionarEmailPara = "ALTER TABLE EVENTO ADD EMAILPARA   VARCHAR(255)";
 inline constexpr const char* kApagarPkEvento = "ALTER TABLE EVENTO DROP CONSTRAINT PKEVENTO";
 
+// Alert e-mails and SMS waiting for another attempt (kind "E" or "S"), kept across restarts.
+inline constexpr const char* kCriarFilaEnvio =
+    "CREATE TABLE FILAENVIO (ID VARCHAR(38) NOT NULL, TIPO CHAR(1) NOT NULL, "
+    "REMETENTE VARCHAR(255) CHARACTER SET UTF8, DESTINATARIO VARCHAR(255) CHARACTER SET UTF8, "
+    "PARA VARCHAR(255) CHARACTER SET UTF8, ASSUNTO VARCHAR(2000) CHARACTER SET UTF8, "
+    "CORPO BLOB SUB_TYPE TEXT CHARACTER SET UTF8, DTPRIMEIRA TIMESTAMP, FALHAS INTEGER, DTPROXIMA TIMESTAMP, "
+    "CONSTRAINT PK_FILAENVIO PRIMARY KEY (ID))";
+
 // Indexes for a history of months: the readings of one sensor in a period, the events of a period.
 inline constexpr const char* kIndiceLeituras = "IDX_TEMPERATURA_UMIDADE_TD";
 inline constexpr const char* kCriarIndiceLeituras =

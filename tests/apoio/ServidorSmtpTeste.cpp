@@ -12,6 +12,10 @@ TServidorSmtpTeste::TServidorSmtpTeste(const TCertificadosTeste& certificados, T
     : m_certificados(certificados), m_opcoes(std::move(opcoes)) {}
 
 TServidorSmtpTeste::~TServidorSmtpTeste() {
+    Parar();
+}
+
+void TServidorSmtpTeste::Parar() {
     if (m_processo.state() != QProcess::NotRunning) {
         m_processo.kill();
         m_processo.waitForFinished(10000);
@@ -26,6 +30,12 @@ bool TServidorSmtpTeste::Iniciar() {
     }
     if (m_opcoes.pedirCertificadoCliente) {
         args << "--ca-cliente" << m_certificados.Ca();
+    }
+    if (m_portaPedida != 0) {
+        args << "--porta" << QString::number(m_portaPedida);
+    }
+    for (const QString& r : m_recusar) {
+        args << "--recusar" << r;
     }
     if (!m_opcoes.usuario.isEmpty()) {
         args << "--usuario" << m_opcoes.usuario << "--senha" << m_opcoes.senha;

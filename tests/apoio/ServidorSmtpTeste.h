@@ -25,7 +25,7 @@ struct TEventoSmtp {
 
 // The aiosmtpd server of the tests (servidor_smtp.py) as a child process on 127.0.0.1 and a port the
 // system picks: plain, STARTTLS or implicit TLS, with or without a login, optionally asking for a
-// client certificate. Stopped with the object.
+// client certificate, on a given port or one the system picks. Stopped with the object (or by Parar).
 class TServidorSmtpTeste {
   public:
     struct TOpcoes {
@@ -38,7 +38,13 @@ class TServidorSmtpTeste {
     TServidorSmtpTeste(const TCertificadosTeste& certificados, TOpcoes opcoes);
     ~TServidorSmtpTeste();
 
+    // Before Iniciar: listen on "porta" instead of a port the system picks; answer 550 to RCPT for each
+    // of "recusar".
+    void DefinirPorta(quint16 porta) { m_portaPedida = porta; }
+    void DefinirRecusados(QStringList recusar) { m_recusar = std::move(recusar); }
     bool Iniciar();
+    // Stops the server; the log of what it saw stays readable.
+    void Parar();
     quint16 Porta() const { return m_porta; }
     std::vector<TEventoSmtp> Eventos() const;
     // The verbs of one connection in order ("EHLO", "STARTTLS", ...).
@@ -53,4 +59,6 @@ class TServidorSmtpTeste {
     QTemporaryDir m_dir;
     QProcess m_processo;
     quint16 m_porta = 0;
+    quint16 m_portaPedida = 0;
+    QStringList m_recusar;
 };

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """SMTP server for the e-mail tests: aiosmtpd on 127.0.0.1, on a port the system picks.
 
-Prints "PORTA <n>" once it listens, then appends one JSON object per line to the file given by
+--porta binds a given port (a server that comes back where it was); --recusar answers 550 to RCPT for
+that recipient. Prints "PORTA <n>" once it listens, then appends one JSON object per line to the file given by
 --registro for every connection ("conexao": TLS or not, client certificate name), every command
 ("comando": the verb and its argument; for AUTH only the mechanism) and every message accepted
 ("mensagem": envelope sender, recipients and the message bytes in Base64).
@@ -29,6 +30,8 @@ def main():
     ap.add_argument('--usuario')
     ap.add_argument('--senha')
     ap.add_argument('--registro', required=True)
+    ap.add_argument('--porta', type=int, default=0)
+    ap.add_argument('--recusar', action='append', default=[], help='recipient answered 550 at RCPT')
     a = ap.parse_args()
 
     registro = open(a.registro, 'a', buffering=1, encoding='utf-8')
@@ -72,6 +75,12 @@ def main():
         envolver(nome)
 
     class Manipulador:
+        async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+            if address in a.recusar:
+                return '550 5.1.1 Mailbox unavailable'
+            envelope.rcpt_tos.append(address)
+            return '250 OK'
+
         async def handle_DATA(self, server, session, envelope):
             registrar(ev='mensagem', id=server.id_conexao, de=envelope.mail_from, para=envelope.rcpt_tos,
                       dados=base64.b64encode(envelope.content).decode())
@@ -91,7 +100,8 @@ def main():
 
     async def rodar():
         s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        s.bind(('127.0.0.1', 0))
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        s.bind(('127.0.0.1', a.porta))
         s.listen(16)
         servidor = await asyncio.get_running_loop().create_server(
             fabrica, sock=s, ssl=contexto if a.modo == 'tls' else None)

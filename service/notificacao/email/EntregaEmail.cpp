@@ -1,15 +1,21 @@
 #include "EntregaEmail.h"
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
 #include <QHostAddress>
 #include <QHostInfo>
+#include <QTimer>
+#include <QUuid>
 
 #include "ConfiguracaoTlsSmtp.h"
+#include "FilaEnvioBD.h"
+#include "LinhaFilaEnvio.h"
 #include "ManipuladorExcecao.h"
 #include "MensagemEmail.h"
 #include "ModoSmtp.h"
+#include "PlanoRetentativa.h"
 #include "RoteiroSmtp.h"
 #include "UntConfigIni.h"
 
@@ -22,10 +28,28 @@ int CodigoDns(const QHostInfo& info) {
     return info.error() == QHostInfo::HostNotFound ? 11001 : 11003;
 }
 
+// The longest wait of the retry timer: a far next attempt is looked at again after it.
+constexpr qint64 kEsperaMaximaMs = 3600000;
+
+QString Momento(const QDateTime& t) {
+    return t.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+QString NovoId() {
+    return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+}
+
 }  // namespace
 
-TEntregaEmail::TEntregaEmail(TConfigIni& log, QString pastaPrograma, QObject* parent)
-    : QObject(parent), m_log(log), m_pasta(std::move(pastaPrograma)) {
+TEntregaEmail::TEntregaEmail(TConfigIni& log, QString pastaPrograma, QObject* parent, TFilaEnvioBD* fila)
+    : QObject(parent),
+      m_log(log),
+      m_pasta(std::move(pastaPrograma)),
+      m_filaBD(fila),
+      STLRetentativa(new QTimer(this)) {
+    STLRetentativa->setSingleShot(true);
+    connect(STLRetentativa, &QTimer::timeout, this,
+            [this] { ManipuladorExcecao::Proteger([this] { STLRetentativaTimer(); }); });
     for (int i = 0; i < kQuantidadeClientes; ++i) {
         m_clientes[i] = new TClienteSmtpSsl(i + 1, m_pasta, this);
         m_clientes[i]->setObjectName(m_clientes[i]->Nome());
@@ -33,8 +57,10 @@ TEntregaEmail::TEntregaEmail(TConfigIni& log, QString pastaPrograma, QObject* pa
     }
 }
 
+// Queued mails are discarded unsent; those waiting for another attempt keep their rows.
 TEntregaEmail::~TEntregaEmail() {
-    m_pool.clear();  // queued mails are discarded unsent
+    STLRetentativa->stop();
+    m_pool.clear();
     for (TClienteSmtpSsl* c : m_clientes) {
         c->disconnect(this);
     }
@@ -68,6 +94,7 @@ void TEntregaEmail::AplicarParametros(const TParametrosServico& p) {
     m_ajustes.tstSenhaEMAILPAD = p.tstSenhaEMAILPAD;
     m_ajustes.tinSSLMode = p.tinSSLMode;
     m_ajustes.tinTipoServidorEmail = p.tinTipoServidorEmail;
+    m_ajustes.tinEmailRetentativaHoras = p.tinEmailRetentativaHoras;
 }
 
 void TEntregaEmail::ReiniciarContadores() {
@@ -96,6 +123,11 @@ qsizetype TEntregaEmail::TamanhoFila() const {
     return static_cast<qsizetype>(m_fila.size());
 }
 
+qsizetype TEntregaEmail::MailsAguardando() const {
+    std::scoped_lock trava(m_mutex);
+    return static_cast<qsizetype>(m_espera.size());
+}
+
 bool TEntregaEmail::Ocioso() const {
     return m_pool.empty() && m_buscasDns == 0 && TamanhoFila() == 0;
 }
@@ -109,8 +141,9 @@ void TEntregaEmail::DefinirTempoLimiteConversa(std::chrono::milliseconds limite)
 // --- queue and start ------------------------------------------------------------------------
 
 void TEntregaEmail::Enfileirar(const TMailData& mail) {
+    TItemEmail item{LinhaFilaEnvio::DeMail(mail, NovoId())};
     std::scoped_lock trava(m_mutex);
-    m_fila.push_back(mail);
+    m_fila.push_back(std::move(item));
 }
 
 void TEntregaEmail::IniciarEnvioEmail() {
@@ -156,7 +189,7 @@ void TEntregaEmail::EnviarEmailTeste(const QString& pstDe, const QString& pstPar
             m_ajustes.tinSSLMode = modo;
         }
         m_ajustes.tstSMTPSERVER = pstHost;
-        m_fila.push_back(mail);
+        m_fila.push_back(TItemEmail{LinhaFilaEnvio::DeMail(mail, NovoId()), true});
         m_startedJob = true;
     }
     QMetaObject::invokeMethod(
@@ -203,25 +236,27 @@ void TEntregaEmail::WSocketDnsDnsLookupDone(const QHostInfo& info) {
         m_startedJob = false;
         m_startedJobMRem = false;
         m_log.GravarLog("DNS lookup failed. Error #" + QString::number(codigo) + " - " + texto);
+        ProgramarNovaBusca();
         return;
     }
     m_hostIp = ipv4;
+    m_buscasFalhas = 0;
     m_log.GravarLog("Host name: " + Ajustes().tstSMTPSERVER + " resolved to: " + m_hostIp);
     IniciarConversas();
 }
 
 void TEntregaEmail::IniciarConversas() {
     while (static_cast<int>(m_pool.size()) < m_maxConnections) {
-        TMailData mail;
+        TItemEmail item;
         {
             std::scoped_lock trava(m_mutex);
             if (m_fila.empty()) {
                 return;
             }
-            mail = std::move(m_fila.front());
+            item = std::move(m_fila.front());
             m_fila.pop_front();
         }
-        IniciarSessaoSmtp(mail);
+        IniciarSessaoSmtp(std::move(item));
     }
 }
 
@@ -254,8 +289,12 @@ void TEntregaEmail::PrepararCliente(TClienteSmtpSsl& c, const TMailData& mail, c
     d.mailMessage = mail.MailMessage;
 }
 
-void TEntregaEmail::IniciarSessaoSmtp(const TMailData& mail) {
+void TEntregaEmail::IniciarSessaoSmtp(TItemEmail item) {
     const TAjustesEmail a = Ajustes();
+    if (!item.envio.primeira.isValid()) {
+        item.envio.primeira = QDateTime::currentDateTime();
+    }
+    const TMailData mail = LinhaFilaEnvio::ParaMail(item.envio);
     int numeroConversa = 0;
     TClienteSmtpSsl* c = nullptr;
     {
@@ -269,7 +308,7 @@ void TEntregaEmail::IniciarSessaoSmtp(const TMailData& mail) {
     }
     m_ehloCount = 0;
     PrepararCliente(*c, mail, a);
-    m_pool.push_back(TConversa{c, TTranscricaoSmtp(c->Numero()), a.tinTipoServidorEmail});
+    m_pool.push_back(TConversa{c, TTranscricaoSmtp(c->Numero()), a.tinTipoServidorEmail, std::move(item)});
     RegistrarLinhaSessao(c, QString());
     RegistrarLinhaSessao(c, kLinhaMais);
     RegistrarLinhaSessao(c, QString(22, QChar(' ')) + QString::number(numeroConversa));
@@ -304,6 +343,9 @@ void TEntregaEmail::SslSmtpCliRequestDone(TClienteSmtpSsl* c, TRequisicaoSmtp re
         return;
     }
     if (erro != 0) {
+        if (conv->codigo == 0) {
+            conv->codigo = erro;
+        }
         RegistrarLinhaSessao(c, RoteiroSmtp::TextoErro(requisicao, erro, c->ErrorMessage()));
         if (c->VerificacaoTlsFalhou() && !m_avisoCertificadoDado) {
             m_avisoCertificadoDado = true;  // once per process: the transcript tells every later one
@@ -313,6 +355,9 @@ void TEntregaEmail::SslSmtpCliRequestDone(TClienteSmtpSsl* c, TRequisicaoSmtp re
         c->Abort();
         PedirRemocao(c);
         return;
+    }
+    if (requisicao == TRequisicaoSmtp::Data || requisicao == TRequisicaoSmtp::Mail) {
+        conv->aceito = true;  // whatever happens to QUIT, the mail must not go twice
     }
     TSituacaoRoteiro s;
     s.modoTls = c->Dados().modoTls;
@@ -326,9 +371,11 @@ void TEntregaEmail::SslSmtpCliRequestDone(TClienteSmtpSsl* c, TRequisicaoSmtp re
             break;
         case TDecisaoRoteiro::Tipo::Encerrar:
             ++m_contadores.enviados;  // QUIT comes only after the mail was accepted
+            conv->aceito = true;
             PedirRemocao(c);
             break;
         case TDecisaoRoteiro::Tipo::Abortar:
+            conv->codigo = ErroSmtp::Estado;
             ++m_contadores.falhas;
             c->Abort();
             RegistrarLinhaSessao(c, QLatin1String(RoteiroSmtp::kRequisicaoDesconhecida));
@@ -352,10 +399,18 @@ void TEntregaEmail::RemoverSessaoSmtp(TClienteSmtpSsl* c) {
             continue;
         }
         const QString texto = it->transcricao.Texto();
+        TItemEmail item = std::move(it->item);
+        // A conversation that ended without the mail accepted and without an error code was cut short.
+        const int codigo = it->aceito ? 0 : (it->codigo != 0 ? it->codigo : ErroSmtp::Estado);
         m_pool.erase(it);
         c->Abort();  // closes what QUIT left open; nothing more reaches the transcript
         try {
             m_log.GravarLogSemDataHora(texto);
+        } catch (const std::exception& e) {
+            ManipuladorExcecao::Registrar(ManipuladorExcecao::MensagemDe(e));
+        }
+        try {
+            Concluir(std::move(item), codigo);
         } catch (const std::exception& e) {
             ManipuladorExcecao::Registrar(ManipuladorExcecao::MensagemDe(e));
         }
@@ -365,4 +420,165 @@ void TEntregaEmail::RemoverSessaoSmtp(TClienteSmtpSsl* c) {
     const bool ativo = !m_pool.empty();
     m_startedJob = ativo;
     m_startedJobMRem = ativo;
+}
+
+// --- mails waiting for another attempt --------------------------------------------------------
+
+void TEntregaEmail::Concluir(TItemEmail item, int codigo) {
+    const TEnvioPendente& e = item.envio;
+    switch (PlanoRetentativa::Classificar(codigo)) {
+        case PlanoRetentativa::Resultado::Aceito:
+            if (e.falhas > 0) {
+                m_log.GravarLog("E-mail enviado para " + e.destinatario + " na tentativa " +
+                                QString::number(e.falhas + 1) + ": " + e.assunto);
+            }
+            EsquecerGravado(item);
+            break;
+        case PlanoRetentativa::Resultado::Definitiva:
+            if (item.gravado || (!item.teste && Ajustes().tinEmailRetentativaHoras > 0)) {
+                m_log.GravarLog("E-mail para " + e.destinatario + " recusado pelo servidor (erro " +
+                                QString::number(codigo) + "), não será reenviado: " + e.assunto);
+            }
+            EsquecerGravado(item);
+            break;
+        case PlanoRetentativa::Resultado::Temporaria:
+            AgendarNovaTentativa(std::move(item), codigo);
+            break;
+    }
+}
+
+void TEntregaEmail::AgendarNovaTentativa(TItemEmail item, int codigo) {
+    if (item.teste) {
+        return;
+    }
+    TEnvioPendente& e = item.envio;
+    const QDateTime agora = QDateTime::currentDateTime();
+    ++e.falhas;
+    const int horas = Ajustes().tinEmailRetentativaHoras;
+    auto proxima = PlanoRetentativa::Proxima(e.primeira, agora, e.falhas, horas);
+    if (!proxima) {
+        if (horas > 0 || item.gravado) {
+            m_log.GravarLog("E-mail para " + e.destinatario + " descartado após " +
+                            QString::number(e.falhas) + " tentativas desde " + Momento(e.primeira) + ": " +
+                            e.assunto);
+        }
+        EsquecerGravado(item);
+        return;
+    }
+    e.proxima = m_pausaTeste ? agora.addMSecs(m_pausaTeste->count()) : *proxima;
+    if (m_filaBD) {
+        try {
+            m_filaBD->Gravar(e);
+            item.gravado = true;
+        } catch (const std::exception& erro) {
+            m_log.GravarLog("[ERRO na fila de envio]: e-mail para " + e.destinatario +
+                            " aguarda só na memória: " + ManipuladorExcecao::MensagemDe(erro));
+        }
+    }
+    m_log.GravarLog("E-mail para " + e.destinatario + " não enviado (erro " + QString::number(codigo) +
+                    "), nova tentativa em " + Momento(e.proxima) + ": " + e.assunto);
+    {
+        std::scoped_lock trava(m_mutex);
+        m_espera.push_back(std::move(item));
+    }
+    ArmarRetentativa();
+}
+
+void TEntregaEmail::EsquecerGravado(const TItemEmail& item) {
+    if (!item.gravado || !m_filaBD) {
+        return;
+    }
+    try {
+        m_filaBD->Remover(item.envio.id);
+    } catch (const std::exception& e) {
+        m_log.GravarLog("[ERRO na fila de envio]: e-mail para " + item.envio.destinatario +
+                        " não saiu da fila: " + ManipuladorExcecao::MensagemDe(e));
+    }
+}
+
+// The server's name could not be looked up: the queued mails stay queued, as they always did, and with
+// retries switched on delivery starts again after a pause that grows with every failed lookup.
+void TEntregaEmail::ProgramarNovaBusca() {
+    if (Ajustes().tinEmailRetentativaHoras <= 0) {
+        return;
+    }
+    ++m_buscasFalhas;
+    const QDateTime agora = QDateTime::currentDateTime();
+    m_novaBusca = m_pausaTeste ? agora.addMSecs(m_pausaTeste->count())
+                               : agora.addSecs(PlanoRetentativa::PausaSegundos(m_buscasFalhas));
+    ArmarRetentativa();
+}
+
+void TEntregaEmail::CarregarPendentes() {
+    if (!m_filaBD) {
+        return;
+    }
+    QList<TEnvioPendente> envios;
+    try {
+        envios = m_filaBD->Carregar(TEnvioPendente::Tipo::Email);
+    } catch (const std::exception& e) {
+        m_log.GravarLog("[ERRO na fila de envio]: " + ManipuladorExcecao::MensagemDe(e));
+    }
+    if (envios.isEmpty()) {
+        return;
+    }
+    {
+        std::scoped_lock trava(m_mutex);
+        for (const TEnvioPendente& e : envios) {
+            m_espera.push_back(TItemEmail{e, false, true});
+        }
+    }
+    m_log.GravarLog(QString::number(envios.size()) + " e-mail(s) aguardando nova tentativa de envio");
+    ArmarRetentativa();
+}
+
+// Main thread: the timer waits for the earliest mail due.
+void TEntregaEmail::ArmarRetentativa() {
+    std::optional<QDateTime> primeira = m_novaBusca;
+    {
+        std::scoped_lock trava(m_mutex);
+        for (const TItemEmail& item : m_espera) {
+            if (!primeira || item.envio.proxima < *primeira) {
+                primeira = item.envio.proxima;
+            }
+        }
+    }
+    if (!primeira) {
+        STLRetentativa->stop();
+        return;
+    }
+    const qint64 espera =
+        std::clamp<qint64>(QDateTime::currentDateTime().msecsTo(*primeira), 0, kEsperaMaximaMs);
+    STLRetentativa->start(static_cast<int>(espera));
+}
+
+// The mails due go to the end of the queue; a running job takes them when its conversation ends.
+void TEntregaEmail::STLRetentativaTimer() {
+    const QDateTime agora = QDateTime::currentDateTime();
+    std::vector<TItemEmail> devidos;
+    {
+        std::scoped_lock trava(m_mutex);
+        for (auto it = m_espera.begin(); it != m_espera.end();) {
+            if (it->envio.proxima <= agora) {
+                devidos.push_back(std::move(*it));
+                it = m_espera.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (TItemEmail& item : devidos) {
+        m_log.GravarLog("Reenviando e-mail para " + item.envio.destinatario + " (tentativa " +
+                        QString::number(item.envio.falhas + 1) + "): " + item.envio.assunto);
+        std::scoped_lock trava(m_mutex);
+        m_fila.push_back(std::move(item));
+    }
+    const bool buscar = m_novaBusca && *m_novaBusca <= agora;
+    if (buscar) {
+        m_novaBusca.reset();
+    }
+    ArmarRetentativa();
+    if ((!devidos.empty() || buscar) && m_pool.empty() && m_buscasDns == 0) {
+        IniciarEnvio(false);
+    }
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include <QObject>
@@ -13,12 +14,15 @@
 #include "ClienteSmtpSsl.h"
 #include "ContadoresEnvio.h"
 #include "Entrega.h"
+#include "EnvioPendente.h"
 #include "MailData.h"
 #include "ParametrosServico.h"
 #include "TranscricaoSmtp.h"
 
 class QHostInfo;
+class QTimer;
 class TConfigIni;
+class TFilaEnvioBD;
 
 // The SMTP settings in force. Loaded at every configuration load; a test e-mail overwrites them until
 // the next load.
@@ -30,6 +34,7 @@ struct TAjustesEmail {
     QString tstSenhaEMAILPAD;
     int tinSSLMode = 0;
     int tinTipoServidorEmail = 0;
+    int tinEmailRetentativaHoras = 0;  // EMAILRETENTATIVAHORAS: 0, no second attempt
 };
 
 // E-mail delivery: the queue of alert and test mails, and one SMTP conversation per queued mail,
@@ -37,7 +42,15 @@ struct TAjustesEmail {
 // is looked up asynchronously unless it is a dotted address. Each conversation keeps a transcript that
 // goes to the service log as one unstamped entry when the conversation ends; the end is always handled
 // after the client's handler has returned (request 1025, a queued call), and then the next queued mail
-// starts. A failed conversation loses its mail (it already left the queue); the next one goes.
+// starts.
+//
+// An alert mail whose conversation fails for a passing reason (refused connection, time-out, TLS, a 4xx
+// reply, a failed name lookup) waits and is tried again when due (PlanoRetentativa: 30 s, 1, 2, 5, then
+// every 10 minutes, for EMAILRETENTATIVAHORAS hours); while it waits it is a row of FILAENVIO, removed
+// when the server accepts the mail, refuses it for good (5xx) or the hours have passed, and loaded back
+// by CarregarPendentes after a restart. With 0 hours, and always for the test e-mail, a failed mail is
+// lost as it always was. After a failed name lookup the queue stays as it is and delivery starts again
+// after the same pauses. The retry timer runs on the main thread and only moves due mails to the queue.
 //
 // Lives on the main thread. Enfileirar, IniciarEnvioEmail, AplicarParametros, ReiniciarContadores and
 // EnviarEmailTeste may be called from any thread: they touch the queue and settings under m_mutex and hop
@@ -47,9 +60,10 @@ class TEntregaEmail : public QObject, public IFilaEmail {
   public:
     static constexpr int kQuantidadeClientes = 21;
 
-    // "log" must outlive this object; "pastaPrograma" (trailing "/") holds ArvalisServico.ini and the TLS
-    // files.
-    TEntregaEmail(TConfigIni& log, QString pastaPrograma, QObject* parent = nullptr);
+    // "log" and "fila" (when given) must outlive this object; "pastaPrograma" (trailing "/") holds
+    // ArvalisServico.ini and the TLS files. Without "fila" waiting mails live in memory only.
+    TEntregaEmail(TConfigIni& log, QString pastaPrograma, QObject* parent = nullptr,
+                  TFilaEnvioBD* fila = nullptr);
     ~TEntregaEmail() override;
     TEntregaEmail(const TEntregaEmail&) = delete;
     TEntregaEmail& operator=(const TEntregaEmail&) = delete;
@@ -79,6 +93,14 @@ class TEntregaEmail : public QObject, public IFilaEmail {
     int FContadorCompSmpt() const;
     qsizetype TamanhoFila() const;
     TAjustesEmail Ajustes() const;
+    // Mails waiting for another attempt.
+    qsizetype MailsAguardando() const;
+    // Main thread, once the readings database is upgraded: the mails a previous run left waiting come
+    // back and are tried when due.
+    void CarregarPendentes();
+    // Tests: every pause before another attempt lasts "pausa" instead of PlanoRetentativa's (whose
+    // give-up rule still applies).
+    void DefinirPausaTeste(std::chrono::milliseconds pausa) { m_pausaTeste = pausa; }
     // Main thread: how many conversations run now, and whether nothing is queued, resolving or running.
     qsizetype ConversasAtivas() const { return m_pool.size(); }
     bool Ocioso() const;
@@ -88,16 +110,25 @@ class TEntregaEmail : public QObject, public IFilaEmail {
     void DefinirTempoLimiteConversa(std::chrono::milliseconds limite);
 
   private:
+    // A queued mail with what its attempts need: its waiting row and failure count.
+    struct TItemEmail {
+        TEnvioPendente envio;
+        bool teste = false;    // the operator's test mail: never tried again
+        bool gravado = false;  // has a row in FILAENVIO
+    };
     struct TConversa {
         TClienteSmtpSsl* cliente = nullptr;
         TTranscricaoSmtp transcricao;
         int tipoServidor = 0;
+        TItemEmail item;
+        int codigo = 0;       // the first error of the conversation
+        bool aceito = false;  // the server took the message (DATA done)
     };
 
     void IniciarEnvio(bool teste);
     void IniciarConversas();
     void WSocketDnsDnsLookupDone(const QHostInfo& info);
-    void IniciarSessaoSmtp(const TMailData& mail);
+    void IniciarSessaoSmtp(TItemEmail item);
     void PrepararCliente(TClienteSmtpSsl& c, const TMailData& mail, const TAjustesEmail& a) const;
     void SslSmtpCliRequestDone(TClienteSmtpSsl* c, TRequisicaoSmtp requisicao, int erro);
     void PedirRemocao(TClienteSmtpSsl* c);
@@ -105,16 +136,27 @@ class TEntregaEmail : public QObject, public IFilaEmail {
     void RegistrarLinhaSessao(TClienteSmtpSsl* c, const QString& texto);
     TConversa* Conversa(TClienteSmtpSsl* c);
     void LigarCliente(TClienteSmtpSsl* c);
+    // What becomes of a mail after its conversation ended with "codigo" (0: accepted).
+    void Concluir(TItemEmail item, int codigo);
+    void AgendarNovaTentativa(TItemEmail item, int codigo);
+    void EsquecerGravado(const TItemEmail& item);
+    void ProgramarNovaBusca();
+    void STLRetentativaTimer();
+    void ArmarRetentativa();
 
     TConfigIni& m_log;
     QString m_pasta;
+    TFilaEnvioBD* m_filaBD;
+    QTimer* STLRetentativa;
+    std::optional<std::chrono::milliseconds> m_pausaTeste;
     std::array<TClienteSmtpSsl*, kQuantidadeClientes> m_clientes{};
 
     mutable std::mutex m_mutex;
-    std::deque<TMailData> m_fila;  // guarded by m_mutex (Queue)
-    TAjustesEmail m_ajustes;       // guarded by m_mutex
-    int m_fCount = 0;              // guarded by m_mutex
-    int m_contadorCompSmpt = 0;    // guarded by m_mutex
+    std::deque<TItemEmail> m_fila;     // guarded by m_mutex (Queue)
+    std::vector<TItemEmail> m_espera;  // guarded by m_mutex: waiting for another attempt
+    TAjustesEmail m_ajustes;           // guarded by m_mutex
+    int m_fCount = 0;                  // guarded by m_mutex
+    int m_contadorCompSmpt = 0;        // guarded by m_mutex
 
     TContadoresEnvio m_contadores;
     std::atomic<bool> m_startedJob{false};
@@ -123,8 +165,10 @@ class TEntregaEmail : public QObject, public IFilaEmail {
     // Main thread only.
     std::vector<TConversa> m_pool;  // Pool
     int m_maxConnections = 1;
-    QString m_hostIp;                     // FHostIP
-    int m_ehloCount = 0;                  // FEhloCount
-    int m_buscasDns = 0;                  // lookups under way
-    bool m_avisoCertificadoDado = false;  // how to accept the SMTP server was logged
+    QString m_hostIp;                      // FHostIP
+    int m_ehloCount = 0;                   // FEhloCount
+    int m_buscasDns = 0;                   // lookups under way
+    bool m_avisoCertificadoDado = false;   // how to accept the SMTP server was logged
+    int m_buscasFalhas = 0;                // lookups failed in a row
+    std::optional<QDateTime> m_novaBusca;  // when the queue left by a failed lookup starts again
 };

@@ -11,6 +11,26 @@
 
 #include "SinalParada.h"
 
+namespace {
+
+// Transport failures where the provider was never reached or went away; a TLS or protocol failure is not
+// one of them.
+bool FalhaDeRede(QNetworkReply::NetworkError e) {
+    switch (e) {
+        case QNetworkReply::ConnectionRefusedError:
+        case QNetworkReply::RemoteHostClosedError:
+        case QNetworkReply::HostNotFoundError:
+        case QNetworkReply::TemporaryNetworkFailureError:
+        case QNetworkReply::NetworkSessionFailedError:
+        case QNetworkReply::UnknownNetworkError:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 QString TRespostaHttp::Linha() const {
     return QStringLiteral("HTTP/1.1 %1 %2").arg(status).arg(QString::fromLatin1(motivo)).trimmed();
 }
@@ -89,10 +109,13 @@ TRespostaHttp TClienteHttpSincrono::Post(const QUrl& url, const QByteArray& corp
     if (!status.isValid()) {
         if (resposta->error() == QNetworkReply::TimeoutError ||
             resposta->error() == QNetworkReply::OperationCanceledError) {
-            throw Erro(QStringLiteral("No answer from %1 within %2 s")
-                           .arg(url.host())
-                           .arg(m_limite.count() / 1000.0)
-                           .toStdString());
+            throw FalhaRede(QStringLiteral("No answer from %1 within %2 s")
+                                .arg(url.host())
+                                .arg(m_limite.count() / 1000.0)
+                                .toStdString());
+        }
+        if (FalhaDeRede(resposta->error())) {
+            throw FalhaRede(resposta->errorString().toStdString());
         }
         throw Erro(resposta->errorString().toStdString());
     }

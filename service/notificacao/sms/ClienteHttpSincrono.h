@@ -36,6 +36,12 @@ class TClienteHttpSincrono {
       public:
         using std::runtime_error::runtime_error;
     };
+    // The provider could not be reached or did not answer in time (refused, no route, no name, time-out,
+    // connection dropped): worth another attempt, unlike an answer the provider gave.
+    class FalhaRede : public Erro {
+      public:
+        using Erro::Erro;
+    };
     using TCabecalhos = QList<QPair<QByteArray, QByteArray>>;
     static constexpr qint64 kMaxResposta = 1024 * 1024;
     static constexpr std::chrono::milliseconds kTempoLimitePadrao{30000};

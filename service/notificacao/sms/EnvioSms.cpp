@@ -1,13 +1,17 @@
 #include "EnvioSms.h"
 
+#include <algorithm>
+
 #include <QThreadPool>
 #include <QTimer>
 #include <QUuid>
 
 #include "ArmazemChaves.h"
 #include "ClienteHttpSincrono.h"
+#include "FilaEnvioBD.h"
 #include "FormatoDataHora.h"
 #include "ManipuladorExcecao.h"
+#include "PlanoRetentativa.h"
 #include "PostagemFormulario.h"
 #include "ProvedoresSms.h"
 #include "RespostaSms.h"
@@ -22,8 +26,14 @@ TEnvioSms::TEnvioSms(TConfigIni& log, IArmazemChaves& chaves, QString pastaProgr
       m_chaves(chaves),
       m_pasta(std::move(pastaPrograma)),
       STLSaldoSms(new QTimer(this)),
-      m_threadSaldo(std::make_unique<QThreadPool>()) {
+      m_threadSaldo(std::make_unique<QThreadPool>()),
+      STLRetentativaSms(new QTimer(this)),
+      m_threadReenvio(std::make_unique<QThreadPool>()) {
     m_threadSaldo->setMaxThreadCount(1);
+    m_threadReenvio->setMaxThreadCount(1);
+    STLRetentativaSms->setSingleShot(true);
+    connect(STLRetentativaSms, &QTimer::timeout, this,
+            [this] { ManipuladorExcecao::Proteger([this] { STLRetentativaSmsTimer(); }); });
     STLSaldoSms->setInterval(kIntervaloSaldo);
     connect(STLSaldoSms, &QTimer::timeout, this,
             [this] { ManipuladorExcecao::Proteger([this] { STLSaldoSmsTimer(); }); });
@@ -33,6 +43,7 @@ TEnvioSms::TEnvioSms(TConfigIni& log, IArmazemChaves& chaves, QString pastaProgr
 // A query still running is waited for (the stop token has cut it short when the service is stopping).
 TEnvioSms::~TEnvioSms() {
     m_threadSaldo->waitForDone();
+    m_threadReenvio->waitForDone();
 }
 
 // --- settings -------------------------------------------------------------------------------
@@ -46,6 +57,7 @@ void TEnvioSms::AplicarParametros(const TParametrosServico& p) {
         m_ajustes.tstURLSMS = p.tstURLSMS;
         m_ajustes.tstUsuarioSMS = p.tstUsuarioSMS;
         m_ajustes.tstSenhaSMS = p.tstSenhaSMS;
+        m_ajustes.tinRetentativaHoras = p.tinEmailRetentativaHoras;
         m_saldo = QStringLiteral("-1");
     }
     ProgramarSaldo(p.tboNotificarSms);
@@ -107,8 +119,27 @@ void TEnvioSms::RegistrarResultado(const QString& numero, const QString& texto) 
     m_log.GravarLog("Sms para Numero: " + numero + "-" + texto.trimmed());
 }
 
+// An alert SMS: a provider out of reach leaves it waiting for another attempt (when retries are on).
 void TEnvioSms::EnviarSms(const QString& pstUrl, const QString& pstUsuario, const QString& pstSenha,
                           const QString& pstNumero, const QString& pstMensagem) {
+    try {
+        EnviarAgora(pstUrl, pstUsuario, pstSenha, pstNumero, pstMensagem);
+    } catch (const TClienteHttpSincrono::FalhaRede& e) {
+        if (!RetentativaLigada()) {
+            throw;
+        }
+        TEnvioPendente envio;
+        envio.id = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+        envio.tipo = TEnvioPendente::Tipo::Sms;
+        envio.destinatario = pstNumero;
+        envio.corpo = pstMensagem;
+        envio.primeira = QDateTime::currentDateTime();
+        Reagendar(envio, ManipuladorExcecao::MensagemDe(e));
+    }
+}
+
+void TEnvioSms::EnviarAgora(const QString& pstUrl, const QString& pstUsuario, const QString& pstSenha,
+                            const QString& pstNumero, const QString& pstMensagem) {
     if (pstUsuario.isEmpty() || pstSenha.isEmpty() || pstNumero.isEmpty()) {
         m_log.GravarLog(QStringLiteral(
             "Erro no enviado sms: Usuário, senha ou número do telefone não configurado para envio de SMS!"));
@@ -196,6 +227,12 @@ void TEnvioSms::EnviarZenvia(const QString& usuario, const QString& senha, const
                 numero, "StatusCode: " + a.fStatusCode + " StatusDescription:" + a.fStatusDescription +
                             " DetailCode: " + a.fDetailCode + " DetailDescription:" + a.fDetailDescription);
         }
+    } catch (const TClienteHttpSincrono::FalhaRede& e) {
+        RegistrarResultado(numero, ManipuladorExcecao::MensagemDe(e));
+        if (RetentativaLigada()) {
+            throw;  // counted by the caller; the SMS waits for another attempt
+        }
+        ++m_contadores.falhas;
     } catch (const std::exception& e) {
         ++m_contadores.falhas;
         RegistrarResultado(numero, ManipuladorExcecao::MensagemDe(e));
@@ -218,7 +255,7 @@ void TEnvioSms::EnviarSmsTeste(const QString& pstUrl, const QString& pstUsuario,
     if (!ProvedoresSms::Procurar(TeSmsProvedorLista(), codigo)) {
         return;
     }
-    EnviarSms(pstUrl, pstUsuario, pstSenha, pstNumero, PrefixoDataHoraSegundos() + pstMensagem);
+    EnviarAgora(pstUrl, pstUsuario, pstSenha, pstNumero, PrefixoDataHoraSegundos() + pstMensagem);
 }
 
 // --- balance --------------------------------------------------------------------------------
@@ -284,4 +321,156 @@ QString TEnvioSms::GetSaldoSms() const {
 
 QString TEnvioSms::ConsultarSmsServicoWeb() const {
     return RespostaSms::SaldoParaExibir(GetSaldoSms());
+}
+
+// --- SMS waiting for another attempt ------------------------------------------------------------
+
+bool TEnvioSms::RetentativaLigada() const {
+    return m_filaBD && Ajustes().tinRetentativaHoras > 0;
+}
+
+void TEnvioSms::DefinirPausaTeste(std::chrono::milliseconds pausa) {
+    std::scoped_lock trava(m_mutex);
+    m_pausaTeste = pausa;
+}
+
+qsizetype TEnvioSms::SmsAguardando() const {
+    std::scoped_lock trava(m_mutex);
+    return static_cast<qsizetype>(m_espera.size());
+}
+
+// Any thread: one more failed attempt; the SMS waits (its row stored) or is given up.
+void TEnvioSms::Reagendar(TEnvioPendente envio, const QString& erro) {
+    const QDateTime agora = QDateTime::currentDateTime();
+    ++envio.falhas;
+    const auto proxima =
+        PlanoRetentativa::Proxima(envio.primeira, agora, envio.falhas, Ajustes().tinRetentativaHoras);
+    if (!proxima) {
+        m_log.GravarLog("SMS para " + envio.destinatario + " descartado após " +
+                        QString::number(envio.falhas) + " tentativas desde " +
+                        envio.primeira.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+        EsquecerGravado(envio.id);
+        return;
+    }
+    {
+        std::scoped_lock trava(m_mutex);
+        envio.proxima = m_pausaTeste ? agora.addMSecs(m_pausaTeste->count()) : *proxima;
+    }
+    try {
+        m_filaBD->Gravar(envio);
+    } catch (const std::exception& e) {
+        m_log.GravarLog("[ERRO na fila de envio]: SMS para " + envio.destinatario +
+                        " aguarda só na memória: " + ManipuladorExcecao::MensagemDe(e));
+    }
+    m_log.GravarLog("SMS para " + envio.destinatario + " não enviado (" + erro + "), nova tentativa em " +
+                    envio.proxima.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    {
+        std::scoped_lock trava(m_mutex);
+        m_espera.push_back(std::move(envio));
+    }
+    QMetaObject::invokeMethod(this, [this] { ManipuladorExcecao::Proteger([this] { ArmarRetentativa(); }); });
+}
+
+void TEnvioSms::EsquecerGravado(const QString& id) {
+    if (!m_filaBD) {
+        return;
+    }
+    try {
+        m_filaBD->Remover(id);
+    } catch (const std::exception& e) {
+        m_log.GravarLog("[ERRO na fila de envio]: " + ManipuladorExcecao::MensagemDe(e));
+    }
+}
+
+// Retry thread: the configured provider, address, user and password of this moment.
+void TEnvioSms::Reenviar(const TEnvioPendente& envio) {
+    const TAjustesSms a = Ajustes();
+    m_log.GravarLog("Reenviando SMS para " + envio.destinatario + " (tentativa " +
+                    QString::number(envio.falhas + 1) + ")");
+    try {
+        EnviarAgora(a.tstURLSMS, a.tstUsuarioSMS, a.tstSenhaSMS, envio.destinatario, envio.corpo);
+        m_log.GravarLog("SMS enviado para " + envio.destinatario + " na tentativa " +
+                        QString::number(envio.falhas + 1));
+    } catch (const TClienteHttpSincrono::FalhaRede& e) {
+        Reagendar(envio, ManipuladorExcecao::MensagemDe(e));
+        return;
+    } catch (const std::exception& e) {
+        if (m_parada && m_parada->Pedida()) {
+            return;  // abandoned by the stop: the row waits for the next start
+        }
+        m_log.GravarLog("SMS para " + envio.destinatario + " recusado pelo provedor (" +
+                        ManipuladorExcecao::MensagemDe(e) + "), não será reenviado");
+    }
+    EsquecerGravado(envio.id);
+}
+
+void TEnvioSms::CarregarPendentes() {
+    if (!m_filaBD) {
+        return;
+    }
+    QList<TEnvioPendente> envios;
+    try {
+        envios = m_filaBD->Carregar(TEnvioPendente::Tipo::Sms);
+    } catch (const std::exception& e) {
+        m_log.GravarLog("[ERRO na fila de envio]: " + ManipuladorExcecao::MensagemDe(e));
+    }
+    if (envios.isEmpty()) {
+        return;
+    }
+    {
+        std::scoped_lock trava(m_mutex);
+        m_espera.insert(m_espera.end(), envios.begin(), envios.end());
+    }
+    m_log.GravarLog(QString::number(envios.size()) + " SMS aguardando nova tentativa de envio");
+    ArmarRetentativa();
+}
+
+// Main thread: the timer waits for the earliest SMS due (not while a retry batch runs: it re-arms after).
+void TEnvioSms::ArmarRetentativa() {
+    std::optional<QDateTime> primeira;
+    {
+        std::scoped_lock trava(m_mutex);
+        for (const TEnvioPendente& e : m_espera) {
+            if (!primeira || e.proxima < *primeira) {
+                primeira = e.proxima;
+            }
+        }
+    }
+    if (!primeira || m_reenviando) {
+        STLRetentativaSms->stop();
+        return;
+    }
+    constexpr qint64 kEsperaMaximaMs = 3600000;
+    const qint64 espera =
+        std::clamp<qint64>(QDateTime::currentDateTime().msecsTo(*primeira), 0, kEsperaMaximaMs);
+    STLRetentativaSms->start(static_cast<int>(espera));
+}
+
+// Main thread: the SMS due go to the retry thread, one batch at a time.
+void TEnvioSms::STLRetentativaSmsTimer() {
+    if (m_reenviando || (m_parada && m_parada->Pedida())) {
+        return;
+    }
+    const QDateTime agora = QDateTime::currentDateTime();
+    std::vector<TEnvioPendente> devidos;
+    {
+        std::scoped_lock trava(m_mutex);
+        const auto fim = std::stable_partition(m_espera.begin(), m_espera.end(),
+                                               [&](const TEnvioPendente& e) { return e.proxima > agora; });
+        devidos.assign(std::make_move_iterator(fim), std::make_move_iterator(m_espera.end()));
+        m_espera.erase(fim, m_espera.end());
+    }
+    if (devidos.empty()) {
+        ArmarRetentativa();
+        return;
+    }
+    m_reenviando = true;
+    m_threadReenvio->start([this, devidos = std::move(devidos)] {
+        for (const TEnvioPendente& e : devidos) {
+            ManipuladorExcecao::Proteger([&] { Reenviar(e); });
+        }
+        m_reenviando = false;
+        QMetaObject::invokeMethod(this,
+                                  [this] { ManipuladorExcecao::Proteger([this] { ArmarRetentativa(); }); });
+    });
 }

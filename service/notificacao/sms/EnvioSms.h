@@ -4,6 +4,8 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 #include <QDateTime>
 #include <QList>
@@ -14,12 +16,14 @@
 #include "ContadoresEnvio.h"
 #include "Destinatarios.h"
 #include "Entrega.h"
+#include "EnvioPendente.h"
 #include "ParametrosServico.h"
 
 class IArmazemChaves;
 class QThreadPool;
 class QTimer;
 class TConfigIni;
+class TFilaEnvioBD;
 class TSinalParada;
 
 // SMS delivery through the configured provider (SMSCODPROVEDOR: 1 DirectCall, 2 TWW, 3 Zenvia), the
@@ -33,6 +37,12 @@ class TSinalParada;
 // for a provider, and the timer is armed again when the query has ended. Settings, provider table and
 // balance are guarded by m_mutex; AplicarParametros may come from any thread (the timer is switched on
 // its own thread). With the service's stop token every request under way is abandoned at the stop.
+//
+// With a waiting queue (DefinirFila) and EMAILRETENTATIVAHORAS above 0, an alert SMS whose provider could
+// not be reached (refused, no answer, time-out) is not raised: it waits as a row of FILAENVIO (kind "S":
+// number and text; the address, user and password are the configured ones at each attempt) and is tried
+// again after the e-mail's pauses, on a thread of its own, until accepted, refused by the provider or
+// given up. A provider's refusal is never retried; the test SMS never waits.
 class TEnvioSms : public QObject, public IEnviadorSms {
     Q_OBJECT
   public:
@@ -47,6 +57,14 @@ class TEnvioSms : public QObject, public IEnviadorSms {
 
     // The service's stop token (must outlive this object); set before the first request.
     void DefinirParada(const TSinalParada* parada) { m_parada = parada; }
+    // The table of waiting messages (must outlive this object); set before the first request.
+    void DefinirFila(TFilaEnvioBD* fila) { m_filaBD = fila; }
+    // Main thread, once the readings database is upgraded: SMS a previous run left waiting come back.
+    void CarregarPendentes();
+    qsizetype SmsAguardando() const;
+    bool Reenviando() const { return m_reenviando.load(); }
+    // Tests: every pause before another attempt lasts "pausa" (the give-up rule still applies).
+    void DefinirPausaTeste(std::chrono::milliseconds pausa);
 
     // The SMS fields of a configuration load: rebuilds the provider table, forgets the balance ("-1")
     // and arms the balance timer exactly when NOTIFICARSMS is on.
@@ -87,7 +105,17 @@ class TEnvioSms : public QObject, public IEnviadorSms {
         QString tstURLSMS;
         QString tstUsuarioSMS;
         QString tstSenhaSMS;
+        int tinRetentativaHoras = 0;
     };
+
+    void EnviarAgora(const QString& pstUrl, const QString& pstUsuario, const QString& pstSenha,
+                     const QString& pstNumero, const QString& pstMensagem);
+    bool RetentativaLigada() const;
+    void Reagendar(TEnvioPendente envio, const QString& erro);
+    void Reenviar(const TEnvioPendente& envio);
+    void EsquecerGravado(const QString& id);
+    void ArmarRetentativa();
+    void STLRetentativaSmsTimer();
 
     TAjustesSms Ajustes() const;
     TClienteHttpSincrono Http() const;
@@ -110,10 +138,16 @@ class TEnvioSms : public QObject, public IEnviadorSms {
     std::atomic<bool> m_consultandoSaldo{false};
     TContadoresEnvio m_contadores;
     std::unique_ptr<QThreadPool> m_threadSaldo;  // one thread: the balance query
+    TFilaEnvioBD* m_filaBD = nullptr;
+    QTimer* STLRetentativaSms;
+    std::atomic<bool> m_reenviando{false};
+    std::unique_ptr<QThreadPool> m_threadReenvio;  // one thread: SMS tried again
 
     mutable std::mutex m_mutex;
-    TAjustesSms m_ajustes;                           // guarded by m_mutex
-    QList<TProvedorSms> m_provedores;                // guarded by m_mutex (TeSmsProvedorLista)
-    QString m_saldo = QStringLiteral("-1");          // guarded by m_mutex (tstSaldoSms)
-    std::chrono::milliseconds m_tempoLimite{30000};  // guarded by m_mutex
+    TAjustesSms m_ajustes;                                  // guarded by m_mutex
+    QList<TProvedorSms> m_provedores;                       // guarded by m_mutex (TeSmsProvedorLista)
+    QString m_saldo = QStringLiteral("-1");                 // guarded by m_mutex (tstSaldoSms)
+    std::chrono::milliseconds m_tempoLimite{30000};         // guarded by m_mutex
+    std::vector<TEnvioPendente> m_espera;                   // guarded by m_mutex: waiting for another attempt
+    std::optional<std::chrono::milliseconds> m_pausaTeste;  // guarded by m_mutex
 };

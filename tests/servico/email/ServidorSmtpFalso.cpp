@@ -71,6 +71,11 @@ void TServidorSmtpFalso::Ler(QTcpSocket* s, bool& emDados, Comportamento c) {
             emDados = true;
             s->write("354 mande\r\n");
         } else if (verbo == "QUIT") {
+            if (c == Comportamento::RecusaQuit) {
+                s->write("421 encerrando\r\n");
+                s->disconnectFromHost();
+                return;
+            }
             s->write("221 tchau\r\n");
             s->disconnectFromHost();
             return;

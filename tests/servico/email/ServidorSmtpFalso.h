@@ -20,6 +20,7 @@ class TServidorSmtpFalso : public QObject {
         RespostaGigante,   // one greeting line of 1.5 MiB
         FechaNoData,       // closes the connection while the message arrives
         Mudo,              // accepts and never says a word
+        RecusaQuit,        // takes the message, then answers QUIT with 421
     };
 
     explicit TServidorSmtpFalso(std::vector<Comportamento> porConexao);

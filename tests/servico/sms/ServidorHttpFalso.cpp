@@ -12,7 +12,7 @@ class TNucleoHttpFalso : public QObject {
     TNucleoHttpFalso(const QString& certificado, const QString& chave)
         : m_cert(certificado), m_chave(chave) {}
 
-    quint16 Escutar() {
+    quint16 Escutar(quint16 porta) {
         if (m_cert.isEmpty()) {
             m_servidor = new QTcpServer(this);
             connect(m_servidor, &QTcpServer::newConnection, this, &TNucleoHttpFalso::Aceitar);
@@ -29,7 +29,7 @@ class TNucleoHttpFalso : public QObject {
             connect(ssl, &QSslServer::pendingConnectionAvailable, this, &TNucleoHttpFalso::Aceitar);
             m_servidor = ssl;
         }
-        return m_servidor->listen(QHostAddress::LocalHost, 0) ? m_servidor->serverPort() : 0;
+        return m_servidor->listen(QHostAddress::LocalHost, porta) ? m_servidor->serverPort() : 0;
     }
 
     void Responder(const QByteArray& caminho, const TRespostaFalsa& r) {
@@ -110,9 +110,9 @@ TServidorHttpFalso::~TServidorHttpFalso() {
     m_thread.wait();
 }
 
-bool TServidorHttpFalso::Iniciar() {
+bool TServidorHttpFalso::Iniciar(quint16 porta) {
     QMetaObject::invokeMethod(
-        m_nucleo, [this] { m_porta = m_nucleo->Escutar(); }, Qt::BlockingQueuedConnection);
+        m_nucleo, [this, porta] { m_porta = m_nucleo->Escutar(porta); }, Qt::BlockingQueuedConnection);
     return m_porta != 0;
 }
 

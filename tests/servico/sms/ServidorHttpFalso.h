@@ -36,7 +36,8 @@ class TServidorHttpFalso {
     TServidorHttpFalso(const QString& certificado = {}, const QString& chave = {});
     ~TServidorHttpFalso();
 
-    bool Iniciar();
+    // Listens on "porta", or on a port the system picks when it is 0.
+    bool Iniciar(quint16 porta = 0);
     // "http://127.0.0.1:<port>/" or "https://localhost:<port>/".
     QString Base() const;
     void Responder(const QByteArray& caminho, const TRespostaFalsa& resposta);
