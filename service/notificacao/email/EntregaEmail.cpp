@@ -497,7 +497,8 @@ void TEntregaEmail::EsquecerGravado(const TItemEmail& item) {
 }
 
 // The server's name could not be looked up: the queued mails stay queued, as they always did, and with
-// retries switched on delivery starts again after a pause that grows with every failed lookup.
+// retries switched on delivery starts again after a pause that grows with every failed lookup. The queued
+// mails also get their rows, so that a restart while the name cannot be found loses none of them.
 void TEntregaEmail::ProgramarNovaBusca() {
     if (Ajustes().tinEmailRetentativaHoras <= 0) {
         return;
@@ -506,7 +507,35 @@ void TEntregaEmail::ProgramarNovaBusca() {
     const QDateTime agora = QDateTime::currentDateTime();
     m_novaBusca = m_pausaTeste ? agora.addMSecs(m_pausaTeste->count())
                                : agora.addSecs(PlanoRetentativa::PausaSegundos(m_buscasFalhas));
+    GuardarFilaNaTabela(*m_novaBusca);
     ArmarRetentativa();
+}
+
+// Writes a row for each queued alert mail that has none yet; the row goes when the mail is accepted,
+// refused for good or given up, like the row of a mail that failed its conversation.
+void TEntregaEmail::GuardarFilaNaTabela(const QDateTime& proxima) {
+    if (!m_filaBD) {
+        return;
+    }
+    const QDateTime agora = QDateTime::currentDateTime();
+    std::scoped_lock trava(m_mutex);
+    for (TItemEmail& item : m_fila) {
+        if (item.teste || item.gravado) {
+            continue;
+        }
+        TEnvioPendente& e = item.envio;
+        if (!e.primeira.isValid()) {
+            e.primeira = agora;
+        }
+        e.proxima = proxima;
+        try {
+            m_filaBD->Gravar(e);
+            item.gravado = true;
+        } catch (const std::exception& erro) {
+            m_log.GravarLog("[ERRO na fila de envio]: e-mail para " + e.destinatario +
+                            " aguarda só na memória: " + ManipuladorExcecao::MensagemDe(erro));
+        }
+    }
 }
 
 void TEntregaEmail::CarregarPendentes() {

@@ -141,6 +141,7 @@ class TEntregaEmail : public QObject, public IFilaEmail {
     void AgendarNovaTentativa(TItemEmail item, int codigo);
     void EsquecerGravado(const TItemEmail& item);
     void ProgramarNovaBusca();
+    void GuardarFilaNaTabela(const QDateTime& proxima);
     void STLRetentativaTimer();
     void ArmarRetentativa();
 

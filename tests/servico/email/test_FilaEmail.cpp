@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QTcpServer>
-
 #include "BancosTeste.h"
 #include "CertificadosTeste.h"
 #include "ConexaoBanco.h"
@@ -9,6 +7,7 @@
 #include "EsquemaBanco.h"
 #include "FilaEnvioBD.h"
 #include "ManipuladorExcecao.h"
+#include "PortaLivre.h"
 #include "ServidorSmtpFalso.h"
 #include "ServidorSmtpTeste.h"
 #include "UntConfigIni.h"
@@ -22,13 +21,6 @@ constexpr int kLimiteMs = 120000;
 
 TMailData Mail(const QString& para, const QString& assunto) {
     return TMailData{kRemetente, para, para, assunto, "04/02/2025 - 10:11 - " + assunto};
-}
-
-// A loopback port where nothing listens now: the SMTP server is down, and can come back there later.
-quint16 PortaLivre() {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
 }
 
 // Delivery with its waiting mails in a real Termometro.gdb, against aiosmtpd on loopback. Pauses between
@@ -224,6 +216,24 @@ TEST_F(FilaEmailTeste, FalhaNaResolucaoDoServidorTentaDeNovoSemEsperarOutroAlert
     p.tstSMTPSERVER = QStringLiteral("127.0.0.1");
     m_entrega->AplicarParametros(p);
     ASSERT_TRUE(EsperarAte([&] { return servidor->Mensagens().size() == 1 && Encerrado(); }, kLimiteMs));
+}
+
+// Regression: a mail queued while the server's name could not be found lived only in memory, and a
+// restart in that time lost it.
+TEST_F(FilaEmailTeste, MailQueEsperaONomeDoServidorSobreviveAoReinicio) {
+    TParametrosServico p;
+    p.tstSMTPSERVER = QStringLiteral("nome invalido");
+    p.tstPORTASMTP = QString::number(m_porta);
+    p.tinEmailRetentativaHoras = 24;
+    m_entrega->AplicarParametros(p);
+    Enviar({Mail("ana@arvalis.test", "Sensor 1 atingiu 30ºC de temperatura.")});
+    ASSERT_TRUE(EsperarAte([&] { return Log("DNS lookup failed").size() >= 1 && Linhas() == 1; }, kLimiteMs));
+
+    const auto servidor = Servidor();
+    CriarEntrega(24);
+    m_entrega->CarregarPendentes();
+    ASSERT_TRUE(EsperarAte([&] { return servidor->Mensagens().size() == 1 && Encerrado(); }, kLimiteMs));
+    EXPECT_EQ(Rcpts(*servidor, "ana@arvalis.test"), 1);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QMap>
-#include <QTcpServer>
+#include "PortaLivre.h"
 
 #include "ArmazemChaves.h"
 #include "BancosTeste.h"
@@ -32,12 +32,6 @@ TRespostaFalsa RespostaTww(int status = 200) {
     const QByteArray corpo = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<string xmlns=\"" +
                              QByteArray(ProvedoresSms::kNamespaceTww) + "\">OK</string>";
     return {status, status == 200 ? "OK" : "Internal Server Error", corpo};
-}
-
-quint16 PortaLivre() {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
 }
 
 // SMS through TWW on a loopback port where the provider is down at first; waiting SMS in a real
