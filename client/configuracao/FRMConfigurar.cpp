@@ -296,6 +296,10 @@ QWidget* TFRMConfigurar::PaginaEmail() {
     auto* reenviar = Criar<TSpinRegra>(m, "TEMPOREEMAIL", opcoes);
     reenviar->SomenteSetas(true);
     Linha(f, "Reenviar e-mail (minutos):", reenviar);
+    Linha(f, "Tentar de novo o e-mail que falhou por:", Criar<TSpinRegra>(m, "EMAILRETENTATIVAHORAS", opcoes),
+          "horas (0: não tenta de novo)");
+    Linha(f, "Alertar sensor sem leitura após:", Criar<TSpinRegra>(m, "ALERTASEMLEITURAMIN", opcoes),
+          "minutos (0: desligado)");
     Linha(f, "Graus por extenso:", Criar<QComboBox>(m, "GRAUTEMPEXTENSO", opcoes));
     Linha(f, "Mensagem padrão:", Criar<QComboBox>(m, "MENSAGEMPADRAO", opcoes));
     SemMensemail = new QPlainTextEdit(opcoes);

@@ -131,8 +131,8 @@ void TFRMConfigurar::CarregarControles() {
     }
     RegraPopup();
     // 7. E-mail.
-    for (const char* k : {"TEMPOREEMAIL", "SMTPSERVER", "SMTPPORTA", "AUTSERVIDOREMAIL", "AUTSSL",
-                          "TIPOSERVIDOREMAIL", "EMAILDEPAD"}) {
+    for (const char* k : {"TEMPOREEMAIL", "EMAILRETENTATIVAHORAS", "ALERTASEMLEITURAMIN", "SMTPSERVER",
+                          "SMTPPORTA", "AUTSERVIDOREMAIL", "AUTSSL", "TIPOSERVIDOREMAIL", "EMAILDEPAD"}) {
         mostrar(k);
     }
     CarregarMensagens();

@@ -79,6 +79,8 @@ void TMontagem::Gerais() {
     GravarValor("TEMPOBEEPJANELAPOPUP");
     GravarValor("TEMPOREABRIRANELAPOPUP");
     GravarValor("TEMPOREEMAIL");
+    GravarValor("EMAILRETENTATIVAHORAS");
+    GravarValor("ALERTASEMLEITURAMIN");
     GravarSimNao("AUTSERVIDOREMAIL");
     GravarValor("HORAMINUTOPADRAO");
 }

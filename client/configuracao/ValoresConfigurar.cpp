@@ -41,6 +41,8 @@ const QList<TControle> kControles = {
     {"sedBeepWindows", "TEMPOBEEPJANELAPOPUP", T::Numero, "1", 1, 15, false},
     {"sedAbrirNovamentePopup", "TEMPOREABRIRANELAPOPUP", T::Numero, "1", 1, 15, false},
     {"Edit5", "TEMPOREEMAIL", T::Numero, "1", 1, 59, true},
+    {"sedRetentativaEmail", "EMAILRETENTATIVAHORAS", T::Numero, "24", 0, 168, false},
+    {"sedAlertaSemLeitura", "ALERTASEMLEITURAMIN", T::Numero, "10", 0, 1440, false},
     {"sedSmtpServer", "SMTPSERVER", T::Texto, ""},
     {"sedPortaSmtp", "SMTPPORTA", T::Texto, ""},
     {"scbAutModoSSL", "AUTSSL", T::Lista, "Desligado"},

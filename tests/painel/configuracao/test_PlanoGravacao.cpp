@@ -81,6 +81,8 @@ TEST(PlanoGravacao, OrdemComEmailESmsDesligados) {
                                   "TEMPOBEEPJANELAPOPUP=1",
                                   "TEMPOREABRIRANELAPOPUP=1",
                                   "TEMPOREEMAIL=1",
+                                  "EMAILRETENTATIVAHORAS=24",
+                                  "ALERTASEMLEITURAMIN=10",
                                   "AUTSERVIDOREMAIL=" + nao,
                                   "HORAMINUTOPADRAO=24 H",
                                   "SetGravarDadosSensor(E,,,,,,,,,,)",
