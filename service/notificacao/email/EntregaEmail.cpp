@@ -206,6 +206,9 @@ void TEntregaEmail::IniciarEnvio(bool teste) {
     }
     m_maxConnections = 1;
     m_startedJob = true;
+    if (!teste && Ajustes().tinEmailRetentativaHoras > 0) {
+        GuardarFilaNaTabela(QDateTime::currentDateTime());
+    }
     const QString servidor = Ajustes().tstSMTPSERVER;
     if (const auto ip = ModoSmtp::EnderecoIpv4(servidor)) {
         m_hostIp = *ip;
@@ -497,8 +500,8 @@ void TEntregaEmail::EsquecerGravado(const TItemEmail& item) {
 }
 
 // The server's name could not be looked up: the queued mails stay queued, as they always did, and with
-// retries switched on delivery starts again after a pause that grows with every failed lookup. The queued
-// mails also get their rows, so that a restart while the name cannot be found loses none of them.
+// retries switched on delivery starts again after a pause that grows with every failed lookup. Their rows
+// were written when delivery started; a mail queued without one gets it here.
 void TEntregaEmail::ProgramarNovaBusca() {
     if (Ajustes().tinEmailRetentativaHoras <= 0) {
         return;
@@ -511,8 +514,10 @@ void TEntregaEmail::ProgramarNovaBusca() {
     ArmarRetentativa();
 }
 
-// Writes a row for each queued alert mail that has none yet; the row goes when the mail is accepted,
-// refused for good or given up, like the row of a mail that failed its conversation.
+// Writes a row for each queued alert mail that has none yet, before its first conversation: a stop or a
+// crash while the server is being looked up or talked to then loses nothing (at worst a mail the server
+// took just before the stop goes out once more). The row goes when the mail is accepted, refused for good
+// or given up, like the row of a mail that failed its conversation.
 void TEntregaEmail::GuardarFilaNaTabela(const QDateTime& proxima) {
     if (!m_filaBD) {
         return;

@@ -218,6 +218,26 @@ TEST_F(FilaEmailTeste, FalhaNaResolucaoDoServidorTentaDeNovoSemEsperarOutroAlert
     ASSERT_TRUE(EsperarAte([&] { return servidor->Mensagens().size() == 1 && Encerrado(); }, kLimiteMs));
 }
 
+// Regression: a mail whose server had not answered yet lived only in memory, and a stop in that time
+// lost it: it gets its row when delivery starts.
+TEST_F(FilaEmailTeste, MailNaPrimeiraConversaSobreviveAUmaParada) {
+    TServidorSmtpFalso mudo({TServidorSmtpFalso::Comportamento::Mudo});
+    TParametrosServico p;
+    p.tstSMTPSERVER = QStringLiteral("127.0.0.1");
+    p.tstPORTASMTP = QString::number(mudo.Porta());
+    p.tinEmailRetentativaHoras = 24;
+    m_entrega->AplicarParametros(p);
+    Enviar({Mail("ana@arvalis.test", "Sensor 1 atingiu 30ºC de temperatura.")});
+    ASSERT_TRUE(EsperarAte([&] { return mudo.Conexoes() == 1 && Linhas() == 1; }, kLimiteMs));
+    EXPECT_EQ(Falhas(), 0);
+
+    const auto servidor = Servidor();
+    CriarEntrega(24);  // the stop: the conversation with the silent server is dropped
+    m_entrega->CarregarPendentes();
+    ASSERT_TRUE(EsperarAte([&] { return servidor->Mensagens().size() == 1 && Encerrado(); }, kLimiteMs));
+    EXPECT_EQ(Rcpts(*servidor, "ana@arvalis.test"), 1);
+}
+
 // Regression: a mail queued while the server's name could not be found lived only in memory, and a
 // restart in that time lost it.
 TEST_F(FilaEmailTeste, MailQueEsperaONomeDoServidorSobreviveAoReinicio) {
