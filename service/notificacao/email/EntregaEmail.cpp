@@ -469,15 +469,7 @@ void TEntregaEmail::AgendarNovaTentativa(TItemEmail item, int codigo) {
         return;
     }
     e.proxima = m_pausaTeste ? agora.addMSecs(m_pausaTeste->count()) : *proxima;
-    if (m_filaBD) {
-        try {
-            m_filaBD->Gravar(e);
-            item.gravado = true;
-        } catch (const std::exception& erro) {
-            m_log.GravarLog("[ERRO na fila de envio]: e-mail para " + e.destinatario +
-                            " aguarda só na memória: " + ManipuladorExcecao::MensagemDe(erro));
-        }
-    }
+    GravarLinha(item);
     m_log.GravarLog("E-mail para " + e.destinatario + " não enviado (erro " + QString::number(codigo) +
                     "), nova tentativa em " + Momento(e.proxima) + ": " + e.assunto);
     {
@@ -533,13 +525,22 @@ void TEntregaEmail::GuardarFilaNaTabela(const QDateTime& proxima) {
             e.primeira = agora;
         }
         e.proxima = proxima;
-        try {
-            m_filaBD->Gravar(e);
-            item.gravado = true;
-        } catch (const std::exception& erro) {
-            m_log.GravarLog("[ERRO na fila de envio]: e-mail para " + e.destinatario +
-                            " aguarda só na memória: " + ManipuladorExcecao::MensagemDe(erro));
-        }
+        GravarLinha(item);
+    }
+}
+
+// The mail's row written or brought up to date; a database that refuses it leaves the mail waiting in
+// memory only, and says so.
+void TEntregaEmail::GravarLinha(TItemEmail& item) {
+    if (!m_filaBD) {
+        return;
+    }
+    try {
+        m_filaBD->Gravar(item.envio);
+        item.gravado = true;
+    } catch (const std::exception& erro) {
+        m_log.GravarLog("[ERRO na fila de envio]: e-mail para " + item.envio.destinatario +
+                        " aguarda só na memória: " + ManipuladorExcecao::MensagemDe(erro));
     }
 }
 

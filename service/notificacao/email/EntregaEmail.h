@@ -142,6 +142,7 @@ class TEntregaEmail : public QObject, public IFilaEmail {
     void EsquecerGravado(const TItemEmail& item);
     void ProgramarNovaBusca();
     void GuardarFilaNaTabela(const QDateTime& proxima);
+    void GravarLinha(TItemEmail& item);
     void STLRetentativaTimer();
     void ArmarRetentativa();
 

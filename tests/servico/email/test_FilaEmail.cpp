@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "BancosTeste.h"
+#include "BancoFilaTeste.h"
 #include "CertificadosTeste.h"
 #include "ConexaoBanco.h"
 #include "EntregaEmail.h"
-#include "EsquemaBanco.h"
 #include "FilaEnvioBD.h"
-#include "ManipuladorExcecao.h"
 #include "PortaLivre.h"
 #include "ServidorSmtpFalso.h"
 #include "ServidorSmtpTeste.h"
@@ -25,34 +23,29 @@ TMailData Mail(const QString& para, const QString& assunto) {
 
 // Delivery with its waiting mails in a real Termometro.gdb, against aiosmtpd on loopback. Pauses between
 // attempts are cut to a fraction of a second; the give-up rule keeps its hours.
-class FilaEmailTeste : public testing::Test {
+class FilaEmailTeste : public testing::Test, protected TBancoFilaTeste {
   protected:
     void SetUp() override {
         ASSERT_TRUE(m_certs.Ok()) << m_certs.Erro().toStdString();
-        m_log.SetarCaminhoArquivo(m_pasta.Caminho());
-        m_log.SetTipoArquivoLog(1);
-        ManipuladorExcecao::Instalar(&m_log);
-        m_banco = std::make_unique<TConexaoBanco>("leituras", BancosTeste::CriarLeituras(m_pasta));
-        TEsquemaBanco(*m_banco, m_log).AtualizarBancoLeituras();
-        m_filaBD = std::make_unique<TFilaEnvioBD>(*m_banco, m_log);
         m_porta = PortaLivre();
         CriarEntrega(24);
     }
-    void TearDown() override {
-        m_entrega.reset();
-        ManipuladorExcecao::Instalar(nullptr);
-    }
+    void TearDown() override { m_entrega.reset(); }
 
     // A new delivery object on the same database, as after a restart.
     void CriarEntrega(int horas, std::chrono::milliseconds pausa = 200ms) {
         m_entrega.reset();
         m_entrega = std::make_unique<TEntregaEmail>(m_log, m_pasta.Caminho(), nullptr, m_filaBD.get());
+        Apontar(QStringLiteral("127.0.0.1"), m_porta, horas);
+        m_entrega->DefinirPausaTeste(pausa);
+    }
+    // The delivery's SMTP server, and how many hours a failed alert mail is tried again.
+    void Apontar(const QString& servidor, quint16 porta, int horas = 24) {
         TParametrosServico p;
-        p.tstSMTPSERVER = QStringLiteral("127.0.0.1");
-        p.tstPORTASMTP = QString::number(m_porta);
+        p.tstSMTPSERVER = servidor;
+        p.tstPORTASMTP = QString::number(porta);
         p.tinEmailRetentativaHoras = horas;
         m_entrega->AplicarParametros(p);
-        m_entrega->DefinirPausaTeste(pausa);
     }
     std::unique_ptr<TServidorSmtpTeste> Servidor(QStringList recusar = {}) {
         auto s = std::make_unique<TServidorSmtpTeste>(m_certs, TServidorSmtpTeste::TOpcoes{});
@@ -67,17 +60,11 @@ class FilaEmailTeste : public testing::Test {
         }
         m_entrega->IniciarEnvioEmail();
     }
-    int Linhas() { return BancosTeste::ContarLinhas(*m_banco, "FILAENVIO"); }
-    int Falhas() {
-        const auto r = m_banco->Consultar("SELECT MAX(FALHAS) FROM FILAENVIO");
-        return r.isEmpty() ? 0 : r.first().value(0).toInt();
-    }
     // Nothing runs, nothing is queued or waiting, no row is left: no mail can go out again.
     bool Encerrado() {
         return m_entrega->Ocioso() && !m_entrega->FStartedJob() && m_entrega->MailsAguardando() == 0 &&
                Linhas() == 0;
     }
-    QStringList Log(const QString& trecho) const { return m_pasta.LerLinhas("LOGSERVER.txt").filter(trecho); }
     static int Rcpts(const TServidorSmtpTeste& s, const QString& para) {
         int n = 0;
         for (const TEventoSmtp& e : s.Eventos()) {
@@ -87,10 +74,6 @@ class FilaEmailTeste : public testing::Test {
     }
 
     TCertificadosTeste m_certs;
-    TPastaTeste m_pasta;
-    TConfigIni m_log;
-    std::unique_ptr<TConexaoBanco> m_banco;
-    std::unique_ptr<TFilaEnvioBD> m_filaBD;
     std::unique_ptr<TEntregaEmail> m_entrega;
     quint16 m_porta = 0;
 };
@@ -203,18 +186,13 @@ namespace {
 
 TEST_F(FilaEmailTeste, FalhaNaResolucaoDoServidorTentaDeNovoSemEsperarOutroAlerta) {
     const auto servidor = Servidor();
-    TParametrosServico p;
-    p.tstSMTPSERVER = QStringLiteral("nome invalido");
-    p.tstPORTASMTP = QString::number(m_porta);
-    p.tinEmailRetentativaHoras = 24;
-    m_entrega->AplicarParametros(p);
+    Apontar(QStringLiteral("nome invalido"), m_porta);
     Enviar({Mail("ana@arvalis.test", "Sensor 1 atingiu 30ºC de temperatura.")});
     ASSERT_TRUE(EsperarAte([&] { return Log("DNS lookup failed").size() >= 2; }, kLimiteMs));
     EXPECT_EQ(m_entrega->TamanhoFila(), 1);  // the mail stays queued meanwhile
 
     // The server's name is mended; no new alert comes, the next attempt takes the mail.
-    p.tstSMTPSERVER = QStringLiteral("127.0.0.1");
-    m_entrega->AplicarParametros(p);
+    Apontar(QStringLiteral("127.0.0.1"), m_porta);
     ASSERT_TRUE(EsperarAte([&] { return servidor->Mensagens().size() == 1 && Encerrado(); }, kLimiteMs));
 }
 
@@ -222,11 +200,7 @@ TEST_F(FilaEmailTeste, FalhaNaResolucaoDoServidorTentaDeNovoSemEsperarOutroAlert
 // lost it: it gets its row when delivery starts.
 TEST_F(FilaEmailTeste, MailNaPrimeiraConversaSobreviveAUmaParada) {
     TServidorSmtpFalso mudo({TServidorSmtpFalso::Comportamento::Mudo});
-    TParametrosServico p;
-    p.tstSMTPSERVER = QStringLiteral("127.0.0.1");
-    p.tstPORTASMTP = QString::number(mudo.Porta());
-    p.tinEmailRetentativaHoras = 24;
-    m_entrega->AplicarParametros(p);
+    Apontar(QStringLiteral("127.0.0.1"), mudo.Porta());
     Enviar({Mail("ana@arvalis.test", "Sensor 1 atingiu 30ºC de temperatura.")});
     ASSERT_TRUE(EsperarAte([&] { return mudo.Conexoes() == 1 && Linhas() == 1; }, kLimiteMs));
     EXPECT_EQ(Falhas(), 0);
@@ -241,11 +215,7 @@ TEST_F(FilaEmailTeste, MailNaPrimeiraConversaSobreviveAUmaParada) {
 // Regression: a mail queued while the server's name could not be found lived only in memory, and a
 // restart in that time lost it.
 TEST_F(FilaEmailTeste, MailQueEsperaONomeDoServidorSobreviveAoReinicio) {
-    TParametrosServico p;
-    p.tstSMTPSERVER = QStringLiteral("nome invalido");
-    p.tstPORTASMTP = QString::number(m_porta);
-    p.tinEmailRetentativaHoras = 24;
-    m_entrega->AplicarParametros(p);
+    Apontar(QStringLiteral("nome invalido"), m_porta);
     Enviar({Mail("ana@arvalis.test", "Sensor 1 atingiu 30ºC de temperatura.")});
     ASSERT_TRUE(EsperarAte([&] { return Log("DNS lookup failed").size() >= 1 && Linhas() == 1; }, kLimiteMs));
 
@@ -264,11 +234,7 @@ namespace {
 // that error, and the mail it already had was queued for another attempt: it would have arrived twice.
 TEST_F(FilaEmailTeste, MailAceitoAntesDeUmQuitRecusadoNaoVoltaAFila) {
     TServidorSmtpFalso servidor({TServidorSmtpFalso::Comportamento::RecusaQuit});
-    TParametrosServico p;
-    p.tstSMTPSERVER = QStringLiteral("127.0.0.1");
-    p.tstPORTASMTP = QString::number(servidor.Porta());
-    p.tinEmailRetentativaHoras = 24;
-    m_entrega->AplicarParametros(p);
+    Apontar(QStringLiteral("127.0.0.1"), servidor.Porta());
     Enviar({Mail("ana@arvalis.test", "Sensor 1 atingiu 30ºC de temperatura.")});
     ASSERT_TRUE(EsperarAte([&] { return servidor.Mensagens() == 1 && Encerrado(); }, kLimiteMs));
     EXPECT_EQ(Log("<421 encerrando").size(), 1);

@@ -4,12 +4,10 @@
 #include "PortaLivre.h"
 
 #include "ArmazemChaves.h"
-#include "BancosTeste.h"
+#include "BancoFilaTeste.h"
 #include "ConexaoBanco.h"
 #include "EnvioSms.h"
-#include "EsquemaBanco.h"
 #include "FilaEnvioBD.h"
-#include "ManipuladorExcecao.h"
 #include "ProvedoresSms.h"
 #include "ServidorHttpFalso.h"
 #include "UntConfigIni.h"
@@ -36,22 +34,13 @@ TRespostaFalsa RespostaTww(int status = 200) {
 
 // SMS through TWW on a loopback port where the provider is down at first; waiting SMS in a real
 // Termometro.gdb; pauses between attempts cut to a fraction of a second.
-class FilaSmsTeste : public testing::Test {
+class FilaSmsTeste : public testing::Test, protected TBancoFilaTeste {
   protected:
     void SetUp() override {
-        m_log.SetarCaminhoArquivo(m_pasta.Caminho());
-        m_log.SetTipoArquivoLog(1);
-        ManipuladorExcecao::Instalar(&m_log);
-        m_banco = std::make_unique<TConexaoBanco>("leituras", BancosTeste::CriarLeituras(m_pasta));
-        TEsquemaBanco(*m_banco, m_log).AtualizarBancoLeituras();
-        m_filaBD = std::make_unique<TFilaEnvioBD>(*m_banco, m_log);
         m_porta = PortaLivre();
         CriarEnvio(24);
     }
-    void TearDown() override {
-        m_sms.reset();
-        ManipuladorExcecao::Instalar(nullptr);
-    }
+    void TearDown() override { m_sms.reset(); }
     void CriarEnvio(int horas, std::chrono::milliseconds pausa = 200ms) {
         m_sms.reset();
         m_sms = std::make_unique<TEnvioSms>(m_log, m_chaves, m_pasta.Caminho());
@@ -69,19 +58,9 @@ class FilaSmsTeste : public testing::Test {
     void Alerta() {
         m_sms->EnviarSms(Url(), "conta", "senha", kNumero, "Alerta! Ha sensor(es) fora da faixa");
     }
-    int Linhas() { return BancosTeste::ContarLinhas(*m_banco, "FILAENVIO"); }
-    int Falhas() {
-        const auto r = m_banco->Consultar("SELECT MAX(FALHAS) FROM FILAENVIO");
-        return r.isEmpty() ? 0 : r.first().value(0).toInt();
-    }
     bool Encerrado() { return m_sms->SmsAguardando() == 0 && !m_sms->Reenviando() && Linhas() == 0; }
-    QStringList Log(const QString& trecho) const { return m_pasta.LerLinhas("LOGSERVER.txt").filter(trecho); }
 
-    TPastaTeste m_pasta;
-    TConfigIni m_log;
     TChavesVazias m_chaves;
-    std::unique_ptr<TConexaoBanco> m_banco;
-    std::unique_ptr<TFilaEnvioBD> m_filaBD;
     std::unique_ptr<TEnvioSms> m_sms;
     quint16 m_porta = 0;
 };
