@@ -7,10 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "Cp1252.h"
-#include "FDMLeituraSocks.h"
-#include "PastaTeste.h"
-#include "Simulador.h"
 #include "SinalParada.h"
+#include "SuiteSimulador.h"
 
 namespace {
 
@@ -18,40 +16,21 @@ const QString kFalha(QChar(0x00FF));
 const QString kErroLeitura = QStringLiteral("Erro de leitura (timeout leitura) Valor:");
 const QString kErroConexao = QStringLiteral("Erro de conexao (timeout conexão)");
 
-// Generous waits: loopback answers come at once, and the cases that wait for a time-out use peers that
-// never answer, so no result depends on the machine's speed.
-TTemposDispositivos TemposTeste() {
-    TTemposDispositivos tempos;
-    tempos.TimeOutConexao = 5000;
-    tempos.TimeOutLeitura = 2000;
-    tempos.DelayLeitura = 0;
-    tempos.TimeOutConexaoHorario = 5000;
-    tempos.PausaHorario = 0;
-    return tempos;
-}
-
 // One simulator for the whole suite: sensors 1 to 6, the dialer and the module on a free 127.a.b block.
 // Each test resets what it changes.
-class DispositivosSimulados : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        s_simulador = new TProcessoSimulador;
-        const bool iniciou = s_simulador->Iniciar(R"({"rede": "auto",
+class DispositivosSimulados : public TSuiteSimulador<DispositivosSimulados> {
+  public:
+    static constexpr const char* kCenario = R"({"rede": "auto",
             "sensores": [{"numero": 1, "temperatura": 23.5, "umidade": 61},
                          {"numero": 2, "temperatura": -5.1, "umidade": 40.2},
                          {"numero": 3, "temperatura": 11.1, "umidade": 11.1},
                          {"numero": 4, "temperatura": 22.2, "umidade": 22.2},
                          {"numero": 5}, {"numero": 6}],
-            "discador": {}, "modulo": {"entradas": "00"}})");
-        ASSERT_TRUE(iniciou) << s_simulador->Erro().toStdString();
-    }
-    static void TearDownTestSuite() {
-        delete s_simulador;
-        s_simulador = nullptr;
-    }
+            "discador": {}, "modulo": {"entradas": "00"}})";
+
+  protected:
     void SetUp() override {
-        ASSERT_NE(s_simulador, nullptr);
-        socks.SetarNomeArqErroCom(pasta.Arquivo("LogSocks.txt"));
+        TSuiteSimulador::SetUp();
         socks.DebugSocks(true);
     }
     void TearDown() override {
@@ -69,8 +48,6 @@ class DispositivosSimulados : public ::testing::Test {
             std::cerr << "--- simulador ---\n" << Sim().Log().right(4000).toStdString() << std::endl;
         }
     }
-    static TProcessoSimulador& Sim() { return *s_simulador; }
-
     // The trace lines without their time stamp (which is checked on the way).
     QStringList Trace() const {
         static const QRegularExpression carimbo(
@@ -101,10 +78,6 @@ class DispositivosSimulados : public ::testing::Test {
         });
         return leitura;
     }
-
-    static inline TProcessoSimulador* s_simulador = nullptr;
-    TPastaTeste pasta;
-    TFDMLerSocks socks{TemposTeste()};
 };
 
 // ---------------------------------------------------------------- the answer on the wire

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "FDMLeituraSocks.h"
-#include "PastaTeste.h"
-#include "Simulador.h"
+#include "SuiteSimulador.h"
 #include "TesteDispositivo.h"
 
 namespace {
@@ -55,26 +53,18 @@ TEST(PortaTeste, TextoQueNaoEhNumeroFalhaComOTextoDoValor) {
 }
 
 // Tests against the device simulator: sensor 1, the dialer and the module on a free 127.a.b block.
-class TesteDispositivoSimulado : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        s_simulador = new TProcessoSimulador;
-        const bool iniciou = s_simulador->Iniciar(R"({"rede": "auto",
+class TesteDispositivoSimulado : public TSuiteSimulador<TesteDispositivoSimulado> {
+  public:
+    static constexpr const char* kCenario = R"({"rede": "auto",
             "sensores": [{"numero": 1, "temperatura": 23.5, "umidade": 61}],
-            "discador": {}, "modulo": {"entradas": "10"}})");
-        ASSERT_TRUE(iniciou) << s_simulador->Erro().toStdString();
-    }
-    static void TearDownTestSuite() {
-        delete s_simulador;
-        s_simulador = nullptr;
-    }
+            "discador": {}, "modulo": {"entradas": "10"}})";
+
+  protected:
     void SetUp() override {
-        ASSERT_NE(s_simulador, nullptr);
-        socks.SetarNomeArqErroCom(pasta.Arquivo("LogSocks.txt"));
+        TSuiteSimulador::SetUp();
         Sim().Executar("ZERAR");
     }
     void TearDown() override { socks.FecharConexao(); }
-    static TProcessoSimulador& Sim() { return *s_simulador; }
 
     TTesteDispositivo::TAcoes Acoes() {
         return {[this](int sensor) { rodizio = sensor; }, [this] { ++paradasDiscador; },
@@ -84,17 +74,6 @@ class TesteDispositivoSimulado : public ::testing::Test {
                 }};
     }
 
-    static TTemposDispositivos Tempos() {
-        TTemposDispositivos tempos;
-        tempos.TimeOutConexao = 5000;
-        tempos.TimeOutLeitura = 2000;
-        tempos.DelayLeitura = 0;
-        return tempos;
-    }
-
-    static inline TProcessoSimulador* s_simulador = nullptr;
-    TPastaTeste pasta;
-    TFDMLerSocks socks{Tempos()};
     int rodizio = -1;
     int paradasDiscador = 0;
     QStringList lidos;
