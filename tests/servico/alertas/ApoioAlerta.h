@@ -91,3 +91,19 @@ inline TLinhaLeitura Linha(int n, const QString& nome, const QString& temperatur
     FaixaLeitura::DefinirLimites(l, tMin, tMax, uMin, uMax);
     return l;
 }
+
+// Settings with alerts on both channels: e-mail from alarme@exemplo.com on port 25, SMS through a
+// loopback provider, the standard messages empty, resends every "reenviarMin" minutes.
+inline void AlertasNosDoisCanais(TParametrosServico& p, int reenviarMin) {
+    p.tboNotificarEmail = true;
+    p.tboNotificarSms = true;
+    p.tstPORTASMTP = "25";
+    p.tstEMAILDEPAD = "alarme@exemplo.com";
+    p.tstURLSMS = "http://127.0.0.1:8099/sms";
+    p.tstUsuarioSMS = "usuario";
+    p.tstSenhaSMS = "senha";
+    p.tinRenviarEmail = reenviarMin;
+    p.tinRenviarSMS = reenviarMin;
+    p.ttyMsgEmailPad = {""};
+    p.ttyMsgSmsPad = {""};
+}

@@ -207,17 +207,7 @@ class SemLeituraCanais : public ::testing::Test {
     SemLeituraCanais() {
         chaves.valores["SHORTDATEFORMAT"] = "dd/mm/yyyy";
         TParametrosServico& p = ciclo.parametros;
-        p.tboNotificarEmail = true;
-        p.tboNotificarSms = true;
-        p.tstPORTASMTP = "25";
-        p.tstEMAILDEPAD = "alarme@exemplo.com";
-        p.tstURLSMS = "http://127.0.0.1:8099/sms";
-        p.tstUsuarioSMS = "usuario";
-        p.tstSenhaSMS = "senha";
-        p.tinRenviarEmail = 60;
-        p.tinRenviarSMS = 60;
-        p.ttyMsgEmailPad = {""};
-        p.ttyMsgSmsPad = {""};
+        AlertasNosDoisCanais(p, 60);
         p.tinAlertaSemLeituraMin = 2;
         ciclo.teEmailsLista = {TContaEmail{"Ana", "ana@exemplo.com"}, TContaEmail{"Bia", "bia@exemplo.com"}};
         ciclo.teSmsLista = {TContaSms{"Ana", "99990000", 11}};

@@ -19,17 +19,7 @@ class RegrasAlerta : public ::testing::Test {
         chaves.valores["SHORTDATEFORMAT"] = "dd/mm/yyyy";
         chaves.valores["DECIMALSEPARATOR"] = ",";
         TParametrosServico& p = ciclo.parametros;
-        p.tboNotificarEmail = true;
-        p.tboNotificarSms = true;
-        p.tstPORTASMTP = "25";
-        p.tstEMAILDEPAD = "alarme@exemplo.com";
-        p.tstURLSMS = "http://127.0.0.1:8099/sms";
-        p.tstUsuarioSMS = "usuario";
-        p.tstSenhaSMS = "senha";
-        p.tinRenviarEmail = 2;
-        p.tinRenviarSMS = 2;
-        p.ttyMsgEmailPad = {""};
-        p.ttyMsgSmsPad = {""};
+        AlertasNosDoisCanais(p, 2);
         p.tstModuloRemotoEntrada01 = "Porta";
         p.tstModuloRemotoEntrada02 = "Panico";
         ciclo.teEmailsLista = {TContaEmail{"Ana", " ana@exemplo.com "}};
