@@ -57,6 +57,7 @@ void TNTServiceThread::ExecutarCiclo(QString& passo) {
         {"Metodo: MonitorarEmailModuloRemoto", &ICicloMonitoramento::MonitorarEmailModuloRemoto},
         {"Metodo: MonitorarSms", &ICicloMonitoramento::MonitorarSMS},
         {"Metodo: MonitorarSmsModuloRemoto", &ICicloMonitoramento::MonitorarSMSModuloRemoto},
+        {"Metodo: MonitorarEscalonamento", &ICicloMonitoramento::MonitorarEscalonamento},
         {"Metodo: MonitorarAcionar", &ICicloMonitoramento::MonitorarAcionar},
         {"Metodo: MonitorGerarHtml", &ICicloMonitoramento::MonitorGerarHtml},
     };

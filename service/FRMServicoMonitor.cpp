@@ -1,11 +1,17 @@
 #include "FRMServicoMonitor.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QScopeGuard>
+#include <QSysInfo>
+#include <QThread>
 #include <QTimer>
 
 #include "AcionamentoDiscador.h"
 #include "AgendaDiscador.h"
+#include "AlarmesBD.h"
 #include "CanalRequisicoes.h"
 #include "CicloAlerta.h"
 #include "ConexaoBanco.h"
@@ -18,10 +24,13 @@
 #include "FilaEnvioBD.h"
 #include "MetricasServico.h"
 #include "MontagemPagina.h"
+#include "RegistroAlarmes.h"
 #include "RegrasAlerta.h"
 #include "StatusModuloRemoto.h"
 #include "TabelaLeituras.h"
 #include "TesteDispositivo.h"
+#include "TrilhaAuditoria.h"
+#include "VerificacaoTrilha.h"
 #include "ConfiguracaoLocal.h"
 #include "ConfiguracaoServico.h"
 #include "EstadoProcesso.h"
@@ -41,6 +50,10 @@ TFRMServMonitor::TFRMServMonitor(QObject* parent) : QObject(parent) {}
 
 TFRMServMonitor::~TFRMServMonitor() {
     m_parada.Pedir();
+    if (m_verificacao) {
+        m_verificacao->wait();
+        m_verificacao.reset();
+    }
     fThreadExp.reset();
     m_canal.reset();
     m_agendaDiscador.reset();
@@ -95,6 +108,7 @@ void TFRMServMonitor::ExecutarPassosCriacao() {
     // The whole configuration load.
     ttyConfigIni->GravarLog(QStringLiteral("Lendo configuração..."));
     CarregarConfiguracao();
+    PrepararTrilhaEAlarmes();
     // Alert mails and SMS a previous run left waiting (the load has upgraded the readings database).
     m_email->CarregarPendentes();
     m_sms->CarregarPendentes();
@@ -109,6 +123,74 @@ void TFRMServMonitor::ExecutarPassosCriacao() {
     m_agendaDiscador->Liberar();
     EstadoProcesso::LeituraAtiva = true;
     STLLimparMemoria->start();
+    IniciarVerificacaoTrilha();
+}
+
+TAutoria TFRMServMonitor::AutoriaServico() {
+    const passwd* usuario = getpwuid(geteuid());
+    return {usuario ? QString::fromLocal8Bit(usuario->pw_name) : QString::number(geteuid()),
+            QSysInfo::machineHostName(), QStringLiteral("serviço")};
+}
+
+void TFRMServMonitor::RegistrarNaTrilha(const QString& tipo, const QString& objeto, const QString& anterior,
+                                        const QString& novo, const TAutoria& autoria) {
+    m_trilha->Registrar({TRegistroTrilha{
+        0, {}, autoria.usuario, autoria.host, autoria.origem, tipo, objeto, anterior, novo}});
+}
+
+// The readings recorded before the trail began are sealed into its first row (once), the open alarms
+// kept from before come back, and the start gets its row. A failure is logged and never stops the start.
+void TFRMServMonitor::PrepararTrilhaEAlarmes() {
+    const TAutoria servico = AutoriaServico();
+    ManipuladorExcecao::Proteger([&] {
+        const qint64 seladas = m_trilha->SelarLeiturasAnteriores(servico);
+        if (seladas >= 0) {
+            ttyConfigIni->GravarLog(
+                QStringLiteral("Trilha de auditoria iniciada: %1 leituras anteriores seladas").arg(seladas));
+        }
+    });
+    ManipuladorExcecao::Proteger([&] { m_alarmes->Carregar(); });
+    ManipuladorExcecao::Proteger([&] {
+        RegistrarNaTrilha(QLatin1String(TipoTrilha::kServico), QStringLiteral("INICIO"), QString(),
+                          "Iniciando " + m_nomeCompleto, servico);
+    });
+}
+
+// The whole chain and every reading are checked on a thread of their own; the first broken link is
+// logged. The service never refuses to start for it.
+void TFRMServMonitor::IniciarVerificacaoTrilha() {
+    m_verificacao.reset(QThread::create([this] {
+        try {
+            const TEstadoTrilha e =
+                TVerificacaoTrilha(*m_bancoLeituras).Verificar(std::nullopt, std::nullopt, [this] {
+                    return !m_parada.Pedida();
+                });
+            if (e.integra) {
+                ttyConfigIni->GravarLog(
+                    QStringLiteral("Trilha de auditoria íntegra: %1 registros, %2 lotes com %3 "
+                                   "leituras conferidos; último registro %4, hash %5")
+                        .arg(e.registros)
+                        .arg(e.lotes)
+                        .arg(e.leituras)
+                        .arg(e.ultimoElo)
+                        .arg(e.hashFinal));
+                return;
+            }
+            const TProblemaTrilha& p = e.problemas.first();
+            ttyConfigIni->GravarLog(
+                QStringLiteral("Trilha de auditoria quebrada no registro %1 (%2): %3%4")
+                    .arg(p.elo)
+                    .arg(p.momento.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), p.motivo,
+                         e.problemas.size() > 1
+                             ? QStringLiteral(" (e mais %1 problema(s))").arg(e.problemas.size() - 1)
+                             : QString()));
+        } catch (const std::exception& e) {
+            ttyConfigIni->GravarLog("Trilha de auditoria não verificada: " +
+                                    ManipuladorExcecao::MensagemDe(e));
+        }
+    }));
+    m_verificacao->setObjectName(QStringLiteral("VerificacaoTrilha"));
+    m_verificacao->start(QThread::LowPriority);
 }
 
 // The databases named by the local settings, and the configuration on them (nothing is opened yet).
@@ -123,6 +205,11 @@ void TFRMServMonitor::CriarArmazenamento() {
                                                             *m_bancoLeituras, m_pastaPrograma);
     m_gravador = std::make_unique<TGravadorLeituras>(*m_bancoLeituras, *ttyConfigIni);
     m_registroEventos = std::make_unique<TRegistroEventosBD>(*m_bancoLeituras, *ttyConfigIni);
+    m_trilha = std::make_unique<TTrilhaAuditoria>(*m_bancoLeituras);
+    m_configuracao->DefinirTrilha(m_trilha.get());
+    m_gravador->DefinirTrilha(m_trilha.get());
+    m_alarmesBD = std::make_unique<TAlarmesBD>(*m_bancoLeituras, *ttyConfigIni, *m_trilha);
+    m_alarmes = std::make_unique<TRegistroAlarmes>(*m_alarmesBD);
 }
 
 // The notification machinery, the readings table and the web page module, then the device links with
@@ -135,6 +222,7 @@ void TFRMServMonitor::CriarSubsistemas() {
     m_sms->DefinirParada(&m_parada);
     m_sms->DefinirFila(m_filaEnvio.get());
     m_alertas = std::make_unique<TRegrasAlerta>(*m_configuracao, *m_registroEventos, *m_email, *m_sms);
+    m_alertas->DefinirAlarmes(m_alarmes.get());
     m_estadoDiscador = std::make_unique<TEstadoDiscador>();
     m_acionamento =
         std::make_unique<TAcionamentoDiscador>(*m_estadoDiscador, *m_configuracao, *m_registroEventos);
@@ -165,8 +253,16 @@ void TFRMServMonitor::CriarDispositivos() {
     m_canal = std::make_unique<TCanalRequisicoes>(&m_parada);
 }
 
-void TFRMServMonitor::GravarEventoLogPopUp(const QString& sensores, const QString& eventos) {
-    m_registroEventos->GravarEventoLogPopUp(sensores, eventos);
+void TFRMServMonitor::GravarEventoLogPopUp(const QString& sensores, const QString& eventos,
+                                           const TAutoria& autoria) {
+    m_registroEventos->GravarEventoLogPopUp(sensores, eventos, autoria, m_trilha.get());
+}
+
+void TFRMServMonitor::RegistrarLeitura(bool ligada, const TAutoria& autoria, const QString& motivo) {
+    const auto estado = [](bool l) { return l ? QStringLiteral("ativada") : QStringLiteral("desativada"); };
+    RegistrarNaTrilha(QLatin1String(TipoTrilha::kLeitura), QStringLiteral("SENSORES"),
+                      estado(EstadoProcesso::LeituraAtiva.load()),
+                      motivo.isEmpty() ? estado(ligada) : estado(ligada) + " (" + motivo + ")", autoria);
 }
 
 void TFRMServMonitor::CriarPastaTrabalho() {
@@ -194,6 +290,12 @@ void TFRMServMonitor::ServiceStart() {
 // requests and the clock update are cut short, and callers of requests 1028/1031 get their 401.
 void TFRMServMonitor::ServiceStop() {
     m_parada.Pedir();
+    if (m_trilha && fThreadExp) {
+        ManipuladorExcecao::Proteger([this] {
+            RegistrarNaTrilha(QLatin1String(TipoTrilha::kServico), QStringLiteral("PARADA"), QString(),
+                              "Parando " + m_nomeCompleto, AutoriaServico());
+        });
+    }
     try {
         fThreadExp.reset();  // asks the worker to end and joins it
         if (m_bancoLeituras) {
@@ -292,7 +394,13 @@ void TFRMServMonitor::AplicarAjustesServidorWeb(const TParametrosServico& parame
     }
 }
 
-void TFRMServMonitor::RefreshConfiguracao() {
+void TFRMServMonitor::RefreshConfiguracao(const TAutoria& autoria) {
+    // The reload changes nothing stored by itself (each change has its own row): a row that cannot be
+    // written is logged and the reload goes on.
+    ManipuladorExcecao::Proteger([&] {
+        RegistrarNaTrilha(QLatin1String(TipoTrilha::kServico), QStringLiteral("RECARGA"), QString(),
+                          QStringLiteral("recarga da configuração"), autoria);
+    });
     ttyConfigIni->GravarLog(QStringLiteral("Refresh configuração..."));
     CarregarConfiguracao();
 }
@@ -374,6 +482,12 @@ void TFRMServMonitor::MonitorarSMS() {
 void TFRMServMonitor::MonitorarSMSModuloRemoto() {
     if (!Terminado()) {
         m_alertas->MonitorarSMSModuloRemoto(CicloAlerta());
+    }
+}
+
+void TFRMServMonitor::MonitorarEscalonamento() {
+    if (!Terminado()) {
+        m_alertas->MonitorarEscalonamento(CicloAlerta());
     }
 }
 

@@ -12,11 +12,14 @@
 #include "EtapasCarga.h"
 #include "LinhaLeitura.h"
 #include "ParametrosServico.h"
+#include "RegistroTrilha.h"
 #include "RodizioSensores.h"
 #include "SinalParada.h"
 
+class QThread;
 class QTimer;
 class TAcionamentoDiscador;
+class TAlarmesBD;
 class TAgendaDiscador;
 class TCanalRequisicoes;
 class TConexaoBanco;
@@ -31,10 +34,12 @@ class TFDMLerSocks;
 class TFDMPagWeb;
 class TGravadorLeituras;
 class TNTServiceThread;
+class TRegistroAlarmes;
 class TRegistroEventosBD;
 class TRegrasAlerta;
 class TTabelaLeituras;
 class TTesteDispositivo;
+class TTrilhaAuditoria;
 struct TCicloAlerta;
 
 // The service object: owns every component of the monitoring service and keeps the operation names of
@@ -49,13 +54,15 @@ struct TCicloAlerta;
 // PastaPrograma, Configuracao (its key, sensor and recipient tables), TabelaLeituras (CopiarGrade,
 // TemperaturaMostrar), EstadoDiscador, EntregaEmail and EnvioSms (the test messages and the balance),
 // BancoLeituras, GetStatusModuloRemotoS1/S2, ProcurarDispositivo, SetAtualizarHorario,
-// RefreshConfiguracao (a whole configuration load on the remote thread) and GravarEventoLogPopUp; each
-// of these subsystems guards its own state, and m_parametros has its own mutex.
+// RefreshConfiguracao (a whole configuration load on the remote thread), GravarEventoLogPopUp, Alarmes
+// (list and acknowledge), Trilha and RegistrarLeitura; each of these subsystems guards its own state,
+// and m_parametros has its own mutex.
 //
 // Destruction order matters because the threads use the subsystems: the stop token goes first (every
 // wait wakes and the device links give up), then the worker thread is joined, then the request channel
 // (a device test running on it switches the dialer timer off), then the dialer timer with its pool
-// thread; only then are the subsystems those threads use destroyed, in reverse order of declaration.
+// thread, and the check of the audit trail; only then are the subsystems those threads use destroyed, in
+// reverse order of declaration.
 class TFRMServMonitor : public QObject, public ICicloMonitoramento, public IEtapasCarga {
     Q_OBJECT
   public:
@@ -91,6 +98,17 @@ class TFRMServMonitor : public QObject, public ICicloMonitoramento, public IEtap
     TEstadoDiscador& EstadoDiscador() { return *m_estadoDiscador; }
     TEntregaEmail& EntregaEmail() { return *m_email; }
     TEnvioSms& EnvioSms() { return *m_sms; }
+    TRegistroAlarmes& Alarmes() { return *m_alarmes; }
+    TTrilhaAuditoria& Trilha() { return *m_trilha; }
+
+    // The service's own acts in the audit trail: its user and machine.
+    static TAutoria AutoriaServico();
+    // One row of the trail with nothing else in its transaction (start, stop, reload, the reading switch,
+    // the sensors' clocks). Raises when it cannot be written.
+    void RegistrarNaTrilha(const QString& tipo, const QString& objeto, const QString& anterior,
+                           const QString& novo, const TAutoria& autoria);
+    // The reading switch as a client (or the service, "motivo") turned it: the trail row.
+    void RegistrarLeitura(bool ligada, const TAutoria& autoria, const QString& motivo = {});
 
     // Requests 1028 (device test of kind "a", "P" or "R") and 1031 (sensor clocks): run one at a time on
     // the request thread; the caller blocks until the answer (200 or 401).
@@ -100,7 +118,7 @@ class TFRMServMonitor : public QObject, public ICicloMonitoramento, public IEtap
     QString GetStatusModuloRemotoS1() const;
     QString GetStatusModuloRemotoS2() const;
     // The pop-up events a client reports (SetGravarLogEventoPopUp), into the events log.
-    void GravarEventoLogPopUp(const QString& sensores, const QString& eventos);
+    void GravarEventoLogPopUp(const QString& sensores, const QString& eventos, const TAutoria& autoria);
 
     // ICicloMonitoramento
     int QuantidadeSensores() override;
@@ -112,13 +130,15 @@ class TFRMServMonitor : public QObject, public ICicloMonitoramento, public IEtap
     void MonitorarEmailModuloRemoto() override;
     void MonitorarSMS() override;
     void MonitorarSMSModuloRemoto() override;
+    void MonitorarEscalonamento() override;
     void MonitorarAcionar() override;
     void MonitorGerarHtml() override;
     void FecharConexaoLeituras() override;
 
     // Configuration load (at creation and on every refresh).
     void CarregarConfiguracao();
-    void RefreshConfiguracao();
+    // A reload a client asked for: its row of the audit trail, then the load.
+    void RefreshConfiguracao(const TAutoria& autoria);
 
     // IEtapasCarga: the other subsystems' steps of a configuration load.
     void RelerProvedoresSms() override;
@@ -137,6 +157,8 @@ class TFRMServMonitor : public QObject, public ICicloMonitoramento, public IEtap
     void CriarPastaTrabalho();
     void CriarSubsistemas();
     void CriarDispositivos();
+    void PrepararTrilhaEAlarmes();
+    void IniciarVerificacaoTrilha();
     // Reads sensor "sensor" and writes its answer into the readings table while the device link is held.
     bool LerSensorNaTabela(int sensor, const QString& ip, int porta, const QString& status);
     TEntradasModuloRemoto EntradasModuloRemoto() const;
@@ -164,6 +186,9 @@ class TFRMServMonitor : public QObject, public ICicloMonitoramento, public IEtap
     std::unique_ptr<TConfiguracaoServico> m_configuracao;
     std::unique_ptr<TGravadorLeituras> m_gravador;  // keeps tdtUltGravacaoTemperatura
     std::unique_ptr<TRegistroEventosBD> m_registroEventos;
+    std::unique_ptr<TTrilhaAuditoria> m_trilha;  // TRILHAAUDITORIA of Termometro.gdb
+    std::unique_ptr<TAlarmesBD> m_alarmesBD;
+    std::unique_ptr<TRegistroAlarmes> m_alarmes;  // the open alarms (ALARMEABERTO)
     std::unique_ptr<TTabelaLeituras> m_tabela;
     std::unique_ptr<TFDMLerSocks> m_socks;
     std::unique_ptr<TFilaEnvioBD> m_filaEnvio;  // mails and SMS waiting for another attempt
@@ -180,4 +205,5 @@ class TFRMServMonitor : public QObject, public ICicloMonitoramento, public IEtap
     std::unique_ptr<TAgendaDiscador> m_agendaDiscador;  // STLDiscador and its pool thread
     std::unique_ptr<TCanalRequisicoes> m_canal;
     std::unique_ptr<TNTServiceThread> fThreadExp;
+    std::unique_ptr<QThread> m_verificacao;  // the check of the audit trail after the start
 };

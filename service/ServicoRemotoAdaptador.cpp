@@ -10,7 +10,9 @@
 #include "FDMLeituraSocks.h"
 #include "FRMServicoMonitor.h"
 #include "LimitesMetodos.h"
+#include "RegistroAlarmes.h"
 #include "TabelaLeituras.h"
+#include "VerificacaoTrilha.h"
 
 // The remote interface promises a test SMS an answer within LimitesMetodos::kTesteSms.
 static_assert(TClienteHttpSincrono::kTempoLimitePadrao <= LimitesMetodos::kRequisicaoSms);
@@ -19,8 +21,9 @@ QString TServicoRemotoAdaptador::LerArquivoConfiguracaoStringBD(const QString& c
     return m_servico.Configuracao().LerArquivoConfiguracaoStringBD(chave);
 }
 
-void TServicoRemotoAdaptador::GravarArquivoConfiguracaoStringBD(const QString& chave, const QString& valor) {
-    m_servico.Configuracao().GravarArquivoConfiguracaoStringBD(chave, valor);
+void TServicoRemotoAdaptador::GravarArquivoConfiguracaoStringBD(const QString& chave, const QString& valor,
+                                                                const TAutoria& autoria, bool segredo) {
+    m_servico.Configuracao().GravarChave(chave, valor, autoria, segredo);
 }
 
 QString TServicoRemotoAdaptador::ChaveCifra() {
@@ -51,29 +54,32 @@ TParametrosServico TServicoRemotoAdaptador::Parametros() {
     return m_servico.Parametros();
 }
 
-void TServicoRemotoAdaptador::ApagarSessaoEmail() {
-    m_servico.Configuracao().ApagarSessaoEmail();
+void TServicoRemotoAdaptador::ApagarSessaoEmail(const TAutoria& autoria) {
+    m_servico.Configuracao().ApagarSessaoEmail(autoria);
 }
 
-void TServicoRemotoAdaptador::ApagarSessaoSms() {
-    m_servico.Configuracao().ApagarSessaoSms();
+void TServicoRemotoAdaptador::ApagarSessaoSms(const TAutoria& autoria) {
+    m_servico.Configuracao().ApagarSessaoSms(autoria);
 }
 
-void TServicoRemotoAdaptador::GravarConfEmailConta(const QString& conta, const QString& para) {
-    m_servico.Configuracao().GravarConfEmailConta(conta, para);
+void TServicoRemotoAdaptador::GravarConfEmailConta(const QString& conta, const QString& para,
+                                                   const QString& nivel, const TAutoria& autoria) {
+    m_servico.Configuracao().GravarConfEmailConta(conta, para, nivel, autoria);
 }
 
-void TServicoRemotoAdaptador::GravarConfSmsConta(const QString& conta, const QString& numero, int nrDDD) {
-    m_servico.Configuracao().GravarConfSmsConta(conta, numero, nrDDD);
+void TServicoRemotoAdaptador::GravarConfSmsConta(const QString& conta, const QString& numero, int nrDDD,
+                                                 const QString& nivel, const TAutoria& autoria) {
+    m_servico.Configuracao().GravarConfSmsConta(conta, numero, nrDDD, nivel, autoria);
 }
 
-void TServicoRemotoAdaptador::ApagarSessaoSensorDB() {
-    m_servico.Configuracao().ApagarSessaoSensorDB(-1);
+void TServicoRemotoAdaptador::ApagarSessaoSensorDB(const TAutoria& autoria) {
+    m_servico.Configuracao().ApagarSessaoSensorDB(autoria);
 }
 
-void TServicoRemotoAdaptador::InserirSensor(const QList<QPair<QString, QVariant>>& campos) {
+void TServicoRemotoAdaptador::InserirSensor(const QList<QPair<QString, QVariant>>& campos,
+                                            const TAutoria& autoria) {
     try {
-        m_servico.Configuracao().InsereSensor(campos);
+        m_servico.Configuracao().InsereSensor(campos, autoria);
     } catch (const ErroCampoSensor&) {
         throw;
     } catch (const std::exception& e) {
@@ -82,8 +88,8 @@ void TServicoRemotoAdaptador::InserirSensor(const QList<QPair<QString, QVariant>
     }
 }
 
-void TServicoRemotoAdaptador::RefreshConfiguracao() {
-    m_servico.RefreshConfiguracao();
+void TServicoRemotoAdaptador::RefreshConfiguracao(const TAutoria& autoria) {
+    m_servico.RefreshConfiguracao(autoria);
 }
 
 QList<TLinhaGrade> TServicoRemotoAdaptador::CopiarGrade(std::chrono::milliseconds limite) {
@@ -111,8 +117,14 @@ int TServicoRemotoAdaptador::ProcurarDispositivo(const QString& tipo, const QStr
     return m_servico.ProcurarDispositivo(tipo, ip, porta);
 }
 
-int TServicoRemotoAdaptador::AtualizarHorario() {
-    return m_servico.SetAtualizarHorario();
+// The sensors' clocks are the devices' own state, not a stored value: the row tells the outcome.
+int TServicoRemotoAdaptador::AtualizarHorario(const TAutoria& autoria) {
+    const int resultado = m_servico.SetAtualizarHorario();
+    m_servico.RegistrarNaTrilha(QLatin1String(TipoTrilha::kHorario), QStringLiteral("SENSORES"), QString(),
+                                resultado == 200 ? QStringLiteral("relógio dos sensores acertado")
+                                                 : QStringLiteral("acerto do relógio dos sensores falhou"),
+                                autoria);
+    return resultado;
 }
 
 void TServicoRemotoAdaptador::EnviarEmailTeste(const QString& de, const QString& para, const QString& host,
@@ -129,10 +141,35 @@ void TServicoRemotoAdaptador::EnviarSmsTeste(const QString& url, const QString& 
     m_servico.EnvioSms().EnviarSmsTeste(url, usuario, senha, numero, mensagem);
 }
 
-void TServicoRemotoAdaptador::GravarEventoLogPopUp(const QString& sensores, const QString& eventos) {
-    m_servico.GravarEventoLogPopUp(sensores, eventos);
+void TServicoRemotoAdaptador::GravarEventoLogPopUp(const QString& sensores, const QString& eventos,
+                                                   const TAutoria& autoria) {
+    m_servico.GravarEventoLogPopUp(sensores, eventos, autoria);
 }
 
 QSqlDatabase TServicoRemotoAdaptador::ConexaoLeituras() {
     return m_servico.BancoLeituras().Banco();
+}
+
+void TServicoRemotoAdaptador::RegistrarLeitura(bool ligada, const TAutoria& autoria, const QString& motivo) {
+    m_servico.RegistrarLeitura(ligada, autoria, motivo);
+}
+
+QList<TAlarme> TServicoRemotoAdaptador::AlarmesAbertos() {
+    return m_servico.Alarmes().Abertos();
+}
+
+QList<TAlarme> TServicoRemotoAdaptador::ReconhecerAlarme(const QString& alvo, const QString& comentario,
+                                                         const TAutoria& autoria) {
+    return m_servico.Alarmes().Reconhecer(alvo, comentario, autoria, QDateTime::currentDateTime());
+}
+
+QList<TRegistroTrilha> TServicoRemotoAdaptador::TrilhaAuditoria(const QDate& de, const QDate& ate) {
+    return TVerificacaoTrilha(m_servico.BancoLeituras()).Listar(de, ate);
+}
+
+TEstadoTrilha TServicoRemotoAdaptador::VerificarTrilha(const QDate& de, const QDate& ate) {
+    return TVerificacaoTrilha(m_servico.BancoLeituras())
+        .Verificar(de.isValid() ? std::optional<QDate>(de) : std::nullopt,
+                   ate.isValid() ? std::optional<QDate>(ate) : std::nullopt,
+                   [this] { return !m_servico.Terminado(); });
 }

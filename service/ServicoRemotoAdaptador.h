@@ -13,7 +13,8 @@ class TServicoRemotoAdaptador : public IServicoRemoto {
     explicit TServicoRemotoAdaptador(TFRMServMonitor& servico) : m_servico(servico) {}
 
     QString LerArquivoConfiguracaoStringBD(const QString& chave) override;
-    void GravarArquivoConfiguracaoStringBD(const QString& chave, const QString& valor) override;
+    void GravarArquivoConfiguracaoStringBD(const QString& chave, const QString& valor,
+                                           const TAutoria& autoria, bool segredo) override;
     QString ChaveCifra() override;
     QList<QPair<QString, QString>> TabelaConfiguracao() override;
     QList<TRegistroSensor> ListaSensores() override;
@@ -21,13 +22,15 @@ class TServicoRemotoAdaptador : public IServicoRemoto {
     QList<TContaSms> ListaSms() override;
     QList<TProvedorSms> ListaProvedoresSms() override;
     TParametrosServico Parametros() override;
-    void ApagarSessaoEmail() override;
-    void ApagarSessaoSms() override;
-    void GravarConfEmailConta(const QString& conta, const QString& para) override;
-    void GravarConfSmsConta(const QString& conta, const QString& numero, int nrDDD) override;
-    void ApagarSessaoSensorDB() override;
-    void InserirSensor(const QList<QPair<QString, QVariant>>& campos) override;
-    void RefreshConfiguracao() override;
+    void ApagarSessaoEmail(const TAutoria& autoria) override;
+    void ApagarSessaoSms(const TAutoria& autoria) override;
+    void GravarConfEmailConta(const QString& conta, const QString& para, const QString& nivel,
+                              const TAutoria& autoria) override;
+    void GravarConfSmsConta(const QString& conta, const QString& numero, int nrDDD, const QString& nivel,
+                            const TAutoria& autoria) override;
+    void ApagarSessaoSensorDB(const TAutoria& autoria) override;
+    void InserirSensor(const QList<QPair<QString, QVariant>>& campos, const TAutoria& autoria) override;
+    void RefreshConfiguracao(const TAutoria& autoria) override;
     QList<TLinhaGrade> CopiarGrade(std::chrono::milliseconds limite) override;
     std::optional<QString> TemperaturaMostrar(int sensor) override;
     TStatusDiscador StatusDiscador() override;
@@ -35,15 +38,22 @@ class TServicoRemotoAdaptador : public IServicoRemoto {
     QString SaldoSms() override;
     int ProcurarDispositivo(const QString& tipo, const QString& ip, const QString& porta,
                             const QString& tempoLimite) override;
-    int AtualizarHorario() override;
+    int AtualizarHorario(const TAutoria& autoria) override;
     void EnviarEmailTeste(const QString& de, const QString& para, const QString& host, const QString& porta,
                           const QString& autenticacao, const QString& usuario, const QString& senha,
                           const QString& modoSsl, const QString& tipoServidor,
                           const QString& mensagem) override;
     void EnviarSmsTeste(const QString& url, const QString& usuario, const QString& senha,
                         const QString& numero, const QString& mensagem) override;
-    void GravarEventoLogPopUp(const QString& sensores, const QString& eventos) override;
+    void GravarEventoLogPopUp(const QString& sensores, const QString& eventos,
+                              const TAutoria& autoria) override;
     QSqlDatabase ConexaoLeituras() override;
+    void RegistrarLeitura(bool ligada, const TAutoria& autoria, const QString& motivo) override;
+    QList<TAlarme> AlarmesAbertos() override;
+    QList<TAlarme> ReconhecerAlarme(const QString& alvo, const QString& comentario,
+                                    const TAutoria& autoria) override;
+    QList<TRegistroTrilha> TrilhaAuditoria(const QDate& de, const QDate& ate) override;
+    TEstadoTrilha VerificarTrilha(const QDate& de, const QDate& ate) override;
 
   private:
     TFRMServMonitor& m_servico;

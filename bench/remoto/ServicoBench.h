@@ -16,7 +16,9 @@ class TServicoBench : public IServicoRemoto {
     QList<TLinhaGrade> CopiarGrade(std::chrono::milliseconds limite) override;
 
     QString LerArquivoConfiguracaoStringBD(const QString&) override { Recusar(); }
-    void GravarArquivoConfiguracaoStringBD(const QString&, const QString&) override { Recusar(); }
+    void GravarArquivoConfiguracaoStringBD(const QString&, const QString&, const TAutoria&, bool) override {
+        Recusar();
+    }
     QString ChaveCifra() override { Recusar(); }
     QList<QPair<QString, QString>> TabelaConfiguracao() override { Recusar(); }
     QList<TRegistroSensor> ListaSensores() override { return m_sensores; }
@@ -24,13 +26,17 @@ class TServicoBench : public IServicoRemoto {
     QList<TContaSms> ListaSms() override { Recusar(); }
     QList<TProvedorSms> ListaProvedoresSms() override { Recusar(); }
     TParametrosServico Parametros() override { return {}; }
-    void ApagarSessaoEmail() override { Recusar(); }
-    void ApagarSessaoSms() override { Recusar(); }
-    void GravarConfEmailConta(const QString&, const QString&) override { Recusar(); }
-    void GravarConfSmsConta(const QString&, const QString&, int) override { Recusar(); }
-    void ApagarSessaoSensorDB() override { Recusar(); }
-    void InserirSensor(const QList<QPair<QString, QVariant>>&) override { Recusar(); }
-    void RefreshConfiguracao() override { Recusar(); }
+    void ApagarSessaoEmail(const TAutoria&) override { Recusar(); }
+    void ApagarSessaoSms(const TAutoria&) override { Recusar(); }
+    void GravarConfEmailConta(const QString&, const QString&, const QString&, const TAutoria&) override {
+        Recusar();
+    }
+    void GravarConfSmsConta(const QString&, const QString&, int, const QString&, const TAutoria&) override {
+        Recusar();
+    }
+    void ApagarSessaoSensorDB(const TAutoria&) override { Recusar(); }
+    void InserirSensor(const QList<QPair<QString, QVariant>>&, const TAutoria&) override { Recusar(); }
+    void RefreshConfiguracao(const TAutoria&) override { Recusar(); }
     std::optional<QString> TemperaturaMostrar(int) override { Recusar(); }
     TStatusDiscador StatusDiscador() override { return {}; }
     QString StatusModuloRemoto(int) override { return QStringLiteral("-1"); }
@@ -38,7 +44,7 @@ class TServicoBench : public IServicoRemoto {
     int ProcurarDispositivo(const QString&, const QString&, const QString&, const QString&) override {
         Recusar();
     }
-    int AtualizarHorario() override { Recusar(); }
+    int AtualizarHorario(const TAutoria&) override { Recusar(); }
     void EnviarEmailTeste(const QString&, const QString&, const QString&, const QString&, const QString&,
                           const QString&, const QString&, const QString&, const QString&,
                           const QString&) override {
@@ -48,8 +54,13 @@ class TServicoBench : public IServicoRemoto {
                         const QString&) override {
         Recusar();
     }
-    void GravarEventoLogPopUp(const QString&, const QString&) override { Recusar(); }
+    void GravarEventoLogPopUp(const QString&, const QString&, const TAutoria&) override { Recusar(); }
     QSqlDatabase ConexaoLeituras() override;
+    void RegistrarLeitura(bool, const TAutoria&, const QString&) override { Recusar(); }
+    QList<TAlarme> AlarmesAbertos() override { return {}; }
+    QList<TAlarme> ReconhecerAlarme(const QString&, const QString&, const TAutoria&) override { Recusar(); }
+    QList<TRegistroTrilha> TrilhaAuditoria(const QDate&, const QDate&) override { Recusar(); }
+    TEstadoTrilha VerificarTrilha(const QDate&, const QDate&) override { Recusar(); }
 
     // Where ConexaoLeituras gets the calling thread's connection; set before any call.
     void DefinirLeituras(std::function<QSqlDatabase()> leituras) { m_leituras = std::move(leituras); }

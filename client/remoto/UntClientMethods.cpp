@@ -202,3 +202,21 @@ TServerMethodsClient::Tabela TServerMethodsClient::GetRelatorio_Temp_Umid(
                     {pstSeparadorDecimal, pstParamFormatDate, pstParamFormatTime, pstSensor, pstTipoLeitura,
                      pstTipoRel, pstDtInicio, pstDtFinal});
 }
+
+int TServerMethodsClient::SetIdentificarCliente(const QString& pstUsuario, const QString& pstHost) {
+    return Inteiro("SetIdentificarCliente", {pstUsuario, pstHost});
+}
+TServerMethodsClient::Tabela TServerMethodsClient::GetAlarmesAbertos() {
+    return TabelaDe("GetAlarmesAbertos");
+}
+int TServerMethodsClient::SetReconhecerAlarme(const QString& pstAlarme, const QString& pstComentario) {
+    return Inteiro("SetReconhecerAlarme", {pstAlarme, pstComentario});
+}
+TServerMethodsClient::Tabela TServerMethodsClient::GetTrilhaAuditoria(const QString& pstDtInicio,
+                                                                      const QString& pstDtFinal) {
+    return TabelaDe("GetTrilhaAuditoria", {pstDtInicio, pstDtFinal});
+}
+TServerMethodsClient::Tabela TServerMethodsClient::GetVerificarTrilha(const QString& pstDtInicio,
+                                                                      const QString& pstDtFinal) {
+    return TabelaDe("GetVerificarTrilha", {pstDtInicio, pstDtFinal});
+}

@@ -76,6 +76,13 @@ class TServerMethodsClient {
                                   const QString& pstTipoLeitura, const QString& pstTipoRel,
                                   const QString& pstDtInicio, const QString& pstDtFinal);
 
+    // Acknowledgement and the audit trail.
+    int SetIdentificarCliente(const QString& pstUsuario, const QString& pstHost);
+    Tabela GetAlarmesAbertos();
+    int SetReconhecerAlarme(const QString& pstAlarme, const QString& pstComentario);
+    Tabela GetTrilhaAuditoria(const QString& pstDtInicio, const QString& pstDtFinal);
+    Tabela GetVerificarTrilha(const QString& pstDtInicio, const QString& pstDtFinal);
+
   private:
     int Inteiro(const char* metodo, const QVariantList& argumentos = {});
     QString Texto(const char* metodo, const QVariantList& argumentos = {});

@@ -44,6 +44,12 @@ QList<TAssinaturaMetodo> Criar() {
         {QStringLiteral("SetTesteEmail"), {T, T, T, T, T, T, T, T, T, T}, R::Inteiro},
         {QStringLiteral("SetTesteSms"), {T, T, T, T, T}, R::Inteiro, L::kTesteSms},
         {QStringLiteral("GetRelatorio_Temp_Umid"), {T, T, T, T, T, T, T, T}, R::Tabela},
+        // Alarm acknowledgement and the audit trail, after the original catalogue.
+        {QStringLiteral("SetIdentificarCliente"), {T, T}, R::Inteiro},
+        {QStringLiteral("GetAlarmesAbertos"), {}, R::Tabela},
+        {QStringLiteral("SetReconhecerAlarme"), {T, T}, R::Inteiro},
+        {QStringLiteral("GetTrilhaAuditoria"), {T, T}, R::Tabela},
+        {QStringLiteral("GetVerificarTrilha"), {T, T}, R::Tabela, L::kVerificarTrilha},
     };
 }
 

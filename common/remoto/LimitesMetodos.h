@@ -23,6 +23,8 @@ inline constexpr std::chrono::milliseconds kEsperaTeste = 2s;
 // One HTTP request to an SMS provider; a test SMS makes at most two (access token, then the message).
 inline constexpr std::chrono::milliseconds kRequisicaoSms = 30s;
 inline constexpr std::chrono::milliseconds kTesteSms = 2 * kRequisicaoSms + kEsperaTeste;
+// A check of the audit trail's chain and of the readings of a period against it.
+inline constexpr std::chrono::milliseconds kVerificarTrilha = 10min;
 // What the client adds to the service's allowance: the transport, and a loaded machine on either end.
 inline constexpr std::chrono::milliseconds kMargemCliente = 15s;
 

@@ -127,8 +127,8 @@ QStringList TabelasConfiguracao() {
 }
 
 QStringList TabelasLeituras() {
-    return {SqlEsquema::kCriarTemperaturaUmidade, SqlEsquema::kCriarIndiceLeituras, SqlEsquema::kCriarEvento,
-            SqlEsquema::kCriarIndiceEventos};
+    return {SqlEsquema::kCriarTemperaturaUmidade, SqlEsquema::kCriarIndiceLeituras,
+            SqlEsquema::kCriarIndiceLeiturasMomento, SqlEsquema::kCriarEvento, SqlEsquema::kCriarIndiceEventos};
 }
 
 Resultado CriarSeAusente(const TParametrosBanco& banco, const QStringList& ddl, Escrita escrita) {

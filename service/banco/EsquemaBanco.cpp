@@ -36,6 +36,14 @@ void TEsquemaBanco::AtualizarBancoConfiguracao() {
         Alterar(SqlEsquema::kAdicionarStatus);
         Alterar(SqlEsquema::kStatusPadrao);
     }
+    if (TabelaExiste("LISTAEMAIL") && !CampoExiste("LISTAEMAIL", "NIVEL")) {
+        Alterar(SqlEsquema::kAdicionarNivelEmail);
+        Alterar(SqlEsquema::kNivelEmailPadrao);
+    }
+    if (!CampoExiste("LISTASMS", "NIVEL")) {
+        Alterar(SqlEsquema::kAdicionarNivelSms);
+        Alterar(SqlEsquema::kNivelSmsPadrao);
+    }
 }
 
 void TEsquemaBanco::AtualizarBancoLeituras() {
@@ -55,9 +63,19 @@ void TEsquemaBanco::AtualizarBancoLeituras() {
     if (!TabelaExiste("FILAENVIO")) {
         Alterar(SqlEsquema::kCriarFilaEnvio);
     }
+    if (!TabelaExiste("ALARMEABERTO")) {
+        Alterar(SqlEsquema::kCriarAlarmeAberto);
+    }
+    if (!TabelaExiste("TRILHAAUDITORIA")) {
+        Alterar(SqlEsquema::kCriarTrilha);
+        Alterar(SqlEsquema::kCriarIndiceTrilha);  // part of the new table, not an upgrade of an old one
+    }
     CriarIndiceSeAusente("EVENTO", SqlEsquema::kIndiceEventos, SqlEsquema::kCriarIndiceEventos);
     CriarIndiceSeAusente("TEMPERATURA_UMIDADE", SqlEsquema::kIndiceLeituras,
                          SqlEsquema::kCriarIndiceLeituras);
+    CriarIndiceSeAusente("TEMPERATURA_UMIDADE", SqlEsquema::kIndiceLeiturasMomento,
+                         SqlEsquema::kCriarIndiceLeiturasMomento);
+    CriarIndiceSeAusente("TRILHAAUDITORIA", SqlEsquema::kIndiceTrilha, SqlEsquema::kCriarIndiceTrilha);
 }
 
 void TEsquemaBanco::CriarIndiceSeAusente(const QString& tabela, const char* indice, const char* sql) {

@@ -18,11 +18,13 @@ class TEsquemaBanco {
     bool CampoExiste(const QString& tabela, const QString& campo);
     bool IndiceExiste(const QString& indice);
 
-    // Configuration database: LISTASMS with NRDDD, SENSOR with STATUS (existing sensors monitored).
+    // Configuration database: LISTASMS with NRDDD, SENSOR with STATUS (existing sensors monitored), the
+    // recipient level NIVEL of LISTAEMAIL and LISTASMS (existing recipients at level 1).
     void AtualizarBancoConfiguracao();
     // Readings database: EVENTO, an emptied TEMP_UMIDADEGRID, EVENTO with EMAILPARA and without the
-    // old key PKEVENTO, the queue of messages waiting for another attempt (FILAENVIO), and the two
-    // history indexes (each logged when it is added).
+    // old key PKEVENTO, the queue of messages waiting for another attempt (FILAENVIO), the open alarms
+    // (ALARMEABERTO), the audit trail (TRILHAAUDITORIA), and the history indexes (each logged when it
+    // is added).
     void AtualizarBancoLeituras();
 
   private:

@@ -54,10 +54,43 @@ inline constexpr const char* kCriarFilaEnvio =
     "CORPO BLOB SUB_TYPE TEXT CHARACTER SET UTF8, DTPRIMEIRA TIMESTAMP, FALHAS INTEGER, DTPROXIMA TIMESTAMP, "
     "CONSTRAINT PK_FILAENVIO PRIMARY KEY (ID))";
 
+// Recipient levels (1 to 3): an alarm nobody acknowledges goes on to the next level's recipients.
+inline constexpr const char* kAdicionarNivelEmail = "ALTER TABLE LISTAEMAIL ADD NIVEL SMALLINT DEFAULT 1";
+inline constexpr const char* kNivelEmailPadrao = "UPDATE LISTAEMAIL SET NIVEL = 1 WHERE NIVEL IS NULL";
+inline constexpr const char* kAdicionarNivelSms = "ALTER TABLE LISTASMS ADD NIVEL SMALLINT DEFAULT 1";
+inline constexpr const char* kNivelSmsPadrao = "UPDATE LISTASMS SET NIVEL = 1 WHERE NIVEL IS NULL";
+
+// The open alarms (a sensor out of range or silent, a remote-module input), kept across restarts, with
+// who acknowledged each and the levels its messages reached.
+inline constexpr const char* kCriarAlarmeAberto =
+    "CREATE TABLE ALARMEABERTO (CHAVE VARCHAR(10) NOT NULL, TERMOMETRO VARCHAR(2) NOT NULL, "
+    "NOME VARCHAR(255) CHARACTER SET UTF8, FRASE VARCHAR(1000) CHARACTER SET UTF8, "
+    "ABERTOEM TIMESTAMP NOT NULL, NIVELEMAIL SMALLINT, NIVELSMS SMALLINT, RECONHECIDOEM TIMESTAMP, "
+    "RECONHECIDOPOR VARCHAR(100) CHARACTER SET UTF8, HOSTRECONHECIMENTO VARCHAR(255) CHARACTER SET UTF8, "
+    "COMENTARIO VARCHAR(500) CHARACTER SET UTF8, AVISOPENDENTE CHAR(1), "
+    "CONSTRAINT PK_ALARMEABERTO PRIMARY KEY (CHAVE))";
+
+// The audit trail: one row per change, start, stop, reload, reading switch and recorded batch of
+// readings, each chained to the one before by a SHA-256 hash. Rows are only ever appended.
+inline constexpr const char* kCriarTrilha =
+    "CREATE TABLE TRILHAAUDITORIA (ID BIGINT NOT NULL, MOMENTO TIMESTAMP NOT NULL, "
+    "USUARIO VARCHAR(100) CHARACTER SET UTF8, HOST VARCHAR(255) CHARACTER SET UTF8, "
+    "ORIGEM VARCHAR(100) CHARACTER SET UTF8, TIPO VARCHAR(20) NOT NULL, "
+    "OBJETO VARCHAR(255) CHARACTER SET UTF8, VALORANTERIOR BLOB SUB_TYPE TEXT CHARACTER SET UTF8, "
+    "VALORNOVO BLOB SUB_TYPE TEXT CHARACTER SET UTF8, HASHANTERIOR CHAR(64) NOT NULL, "
+    "HASH CHAR(64) NOT NULL, CONSTRAINT PK_TRILHAAUDITORIA PRIMARY KEY (ID))";
+inline constexpr const char* kIndiceTrilha = "IDX_TRILHAAUDITORIA_MOMENTO";
+inline constexpr const char* kCriarIndiceTrilha =
+    "CREATE INDEX IDX_TRILHAAUDITORIA_MOMENTO ON TRILHAAUDITORIA (MOMENTO)";
+
 // Indexes for a history of months: the readings of one sensor in a period, the events of a period.
 inline constexpr const char* kIndiceLeituras = "IDX_TEMPERATURA_UMIDADE_TD";
 inline constexpr const char* kCriarIndiceLeituras =
     "CREATE INDEX IDX_TEMPERATURA_UMIDADE_TD ON TEMPERATURA_UMIDADE (TERMOMETRO, DTGRAVACAO)";
+// The readings in the order of their recording moments: the audit trail checks them batch by batch.
+inline constexpr const char* kIndiceLeiturasMomento = "IDX_TEMPERATURA_UMIDADE_DT";
+inline constexpr const char* kCriarIndiceLeiturasMomento =
+    "CREATE INDEX IDX_TEMPERATURA_UMIDADE_DT ON TEMPERATURA_UMIDADE (DTGRAVACAO, TERMOMETRO)";
 inline constexpr const char* kIndiceEventos = "IDX_EVENTO_DTGRAVACAO";
 inline constexpr const char* kCriarIndiceEventos =
     "CREATE INDEX IDX_EVENTO_DTGRAVACAO ON EVENTO (DTGRAVACAO)";

@@ -4,6 +4,8 @@
 
 #include "ConexaoBanco.h"
 #include "Transacao.h"
+#include "TransacaoMultipla.h"
+#include "TrilhaAuditoria.h"
 
 namespace {
 
@@ -12,6 +14,9 @@ const QString kLerTabela = QStringLiteral(
     "select s.dschave,\n"
     "       s.cdvalor as cdvalor\n"
     "from CONFIGSISTEMA s order by DSCHAVE");
+
+const QString kGravarChave = QStringLiteral(
+    "UPDATE OR INSERT INTO CONFIGSISTEMA (DSCHAVE, CDVALOR) VALUES (:DSCHAVE, :CDVALOR) MATCHING (DSCHAVE)");
 
 QString Valor(const QVariant& valor) {
     const QString texto =
@@ -58,6 +63,10 @@ void TArmazemConfiguracao::GravarArquivoConfiguracaoStringBD(const QString& chav
                            parametros);
     }
     transacao.Commit();
+    AtualizarCopia(chave, valor);
+}
+
+void TArmazemConfiguracao::AtualizarCopia(const QString& chave, const QString& valor) {
     const QString guardado = valor.left(kTamanhoMaximoValor);
     const auto i = m_indice.constFind(chave);
     if (i == m_indice.cend()) {
@@ -66,6 +75,39 @@ void TArmazemConfiguracao::GravarArquivoConfiguracaoStringBD(const QString& chav
     } else {
         m_linhas[*i].second = guardado;
     }
+}
+
+bool TArmazemConfiguracao::Segredo(const QString& chave) {
+    return chave.contains(QLatin1String("SENHA"), Qt::CaseInsensitive);
+}
+
+void TArmazemConfiguracao::GravarAuditado(const QString& chave, const QString& valor, const TAutoria& autoria,
+                                          bool segredo, TTrilhaAuditoria* trilha) {
+    if (!trilha) {
+        GravarArquivoConfiguracaoStringBD(chave, valor);
+        return;
+    }
+    std::scoped_lock trava(m_mutex);
+    const auto i = m_indice.constFind(chave);
+    const QString anterior = i == m_indice.cend() ? QString() : m_linhas.at(*i).second;
+    if (i != m_indice.cend() && anterior == valor.left(kTamanhoMaximoValor)) {
+        return;  // nothing changes, so nothing is written
+    }
+    const bool oculto = segredo || Segredo(chave);
+    TRegistroTrilha registro;
+    registro.usuario = autoria.usuario;
+    registro.host = autoria.host;
+    registro.origem = autoria.origem;
+    registro.tipo = QLatin1String(TipoTrilha::kConfiguracao);
+    registro.objeto = chave;
+    registro.anterior = oculto ? QString() : anterior;
+    registro.novo = oculto ? QStringLiteral("alterada") : valor;
+    trilha->Registrar({registro},
+                      [&](TTransacaoMultipla& t) {
+                          t.Executar(m_banco, kGravarChave, {{"DSCHAVE", chave}, {"CDVALOR", valor}});
+                      },
+                      {&m_banco});
+    AtualizarCopia(chave, valor);
 }
 
 void TArmazemConfiguracao::ApagarConfigSistema() {

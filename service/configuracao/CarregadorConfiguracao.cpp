@@ -208,6 +208,7 @@ void TCarregadorConfiguracao::LerModuloRemoto() {
     m_p.tinAlertaSemLeituraMin = std::max(0, RegrasConfiguracao::InteiroOu(Ler("ALERTASEMLEITURAMIN"), 10));
     m_p.tinEmailRetentativaHoras =
         std::max(0, RegrasConfiguracao::InteiroOu(Ler("EMAILRETENTATIVAHORAS"), 24));
+    m_p.tinEscalonamentoMin = std::max(0, RegrasConfiguracao::InteiroOu(Ler("ESCALONAMENTOMIN"), 30));
     m_p.tstIpModuloRemoto.clear();
     m_p.tstModuloRemotoEntrada01.clear();
     m_p.tstModuloRemotoEntrada02.clear();

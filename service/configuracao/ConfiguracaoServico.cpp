@@ -137,3 +137,35 @@ QList<TContaEmail> TConfiguracaoServico::teEmailsLista() const {
 QList<TContaSms> TConfiguracaoServico::teSmsLista() const {
     return m_listas->teSmsLista();
 }
+
+void TConfiguracaoServico::GravarChave(const QString& chave, const QString& valor, const TAutoria& autoria,
+                                       bool segredo) {
+    m_chaves->GravarAuditado(chave, valor, autoria, segredo, m_trilha);
+}
+
+void TConfiguracaoServico::ApagarSessaoEmail(const TAutoria& autoria) {
+    m_listas->ApagarSessaoEmail(autoria, m_trilha);
+}
+
+void TConfiguracaoServico::ApagarSessaoSms(const TAutoria& autoria) {
+    m_listas->ApagarSessaoSms(autoria, m_trilha);
+}
+
+void TConfiguracaoServico::GravarConfEmailConta(const QString& conta, const QString& para,
+                                                const QString& nivel, const TAutoria& autoria) {
+    m_listas->GravarConfEmailConta(conta, para, nivel, autoria, m_trilha);
+}
+
+void TConfiguracaoServico::GravarConfSmsConta(const QString& conta, const QString& numero, int nrDDD,
+                                              const QString& nivel, const TAutoria& autoria) {
+    m_listas->GravarConfSmsConta(conta, numero, nrDDD, nivel, autoria, m_trilha);
+}
+
+void TConfiguracaoServico::ApagarSessaoSensorDB(const TAutoria& autoria) {
+    m_sensores->ApagarSessaoSensorDB(autoria, m_trilha);
+}
+
+void TConfiguracaoServico::InsereSensor(const QList<QPair<QString, QVariant>>& campos,
+                                        const TAutoria& autoria) {
+    m_sensores->InsereSensor(campos, autoria, m_trilha);
+}

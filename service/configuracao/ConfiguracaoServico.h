@@ -12,6 +12,7 @@
 #include "Destinatarios.h"
 #include "ParametrosServico.h"
 #include "RegistroSensor.h"
+#include "RegistroTrilha.h"
 
 class IEtapasCarga;
 class TArmazemConfiguracao;
@@ -19,6 +20,7 @@ class TConexaoBanco;
 class TConfigIni;
 class TListasDestinatarios;
 class TTabelaSensores;
+class TTrilhaAuditoria;
 
 // The service's configuration: the key store of CONFIGSISTEMA (with its in-memory copy), the sensor
 // table, the recipient lists, and the working values a configuration load leaves (TParametrosServico,
@@ -70,6 +72,19 @@ class TConfiguracaoServico : public IArmazemChaves {
     QList<TContaEmail> teEmailsLista() const;
     QList<TContaSms> teSmsLista() const;
 
+    // The writes clients ask for, each with its row of the audit trail in the same transaction once the
+    // trail is given (DefinirTrilha, before the remote interface is served; it must outlive this object).
+    void DefinirTrilha(TTrilhaAuditoria* trilha) { m_trilha = trilha; }
+    void GravarChave(const QString& chave, const QString& valor, const TAutoria& autoria, bool segredo);
+    void ApagarSessaoEmail(const TAutoria& autoria);
+    void ApagarSessaoSms(const TAutoria& autoria);
+    void GravarConfEmailConta(const QString& conta, const QString& para, const QString& nivel,
+                              const TAutoria& autoria);
+    void GravarConfSmsConta(const QString& conta, const QString& numero, int nrDDD, const QString& nivel,
+                            const TAutoria& autoria);
+    void ApagarSessaoSensorDB(const TAutoria& autoria);
+    void InsereSensor(const QList<QPair<QString, QVariant>>& campos, const TAutoria& autoria);
+
   private:
     TConfigIni& m_log;
     TConexaoBanco& m_bancoConfiguracao;
@@ -78,6 +93,7 @@ class TConfiguracaoServico : public IArmazemChaves {
     std::unique_ptr<TArmazemConfiguracao> m_chaves;
     std::unique_ptr<TTabelaSensores> m_sensores;
     std::unique_ptr<TListasDestinatarios> m_listas;
+    TTrilhaAuditoria* m_trilha = nullptr;
 
     std::mutex m_mutexCarga;  // one load at a time
     mutable std::mutex m_mutex;

@@ -59,6 +59,7 @@ const QList<TPadraoChave>& Chaves() {
         {"SMSLIMITECREDITO2", "15"},
         {"ALERTASEMLEITURAMIN", "10"},
         {"EMAILRETENTATIVAHORAS", "24"},
+        {"ESCALONAMENTOMIN", "30"},
     };
     return chaves;
 }

@@ -1,13 +1,17 @@
 #include "TabelaSensores.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <QSqlRecord>
 
+#include "CamposTrilha.h"
 #include "ColunasSensor.h"
 #include "ConexaoBanco.h"
 #include "NumeroDecimal.h"
 #include "Transacao.h"
+#include "TransacaoMultipla.h"
+#include "TrilhaAuditoria.h"
 #include "UntConfigIni.h"
 
 namespace {
@@ -72,6 +76,11 @@ void TTabelaSensores::InsereSensor() {
 void TTabelaSensores::InsereSensor(const QList<QPair<QString, QVariant>>& campos) {
     std::scoped_lock trava(m_mutex);
     const auto colunas = ColunasTabela::Ler(m_banco, "SENSOR");
+    Inserir(ValoresInsercao(campos, colunas), colunas);
+}
+
+QHash<QString, QVariant> TTabelaSensores::ValoresInsercao(const QList<QPair<QString, QVariant>>& campos,
+                                                          const QList<TColunaTabela>& colunas) {
     QHash<QString, QVariant> valores;
     for (const auto& [nome, valor] : campos) {
         const TColunaTabela& c = ColunaDaInsercao(colunas, nome);
@@ -79,10 +88,11 @@ void TTabelaSensores::InsereSensor(const QList<QPair<QString, QVariant>>& campos
                                    ? ColunasTabela::ValorParaGravar(c, valor.toString())
                                    : valor);
     }
-    Inserir(valores, colunas);
+    return valores;
 }
 
-void TTabelaSensores::Inserir(const QHash<QString, QVariant>& valores, const QList<TColunaTabela>& colunas) {
+TParametrosSql TTabelaSensores::ParametrosInsercao(const QHash<QString, QVariant>& valores,
+                                                   const QList<TColunaTabela>& colunas) {
     TParametrosSql parametros;
     for (const QString& nome : ColunasInsercao()) {
         if (!ColunasTabela::Procurar(colunas, nome)) {
@@ -91,8 +101,101 @@ void TTabelaSensores::Inserir(const QHash<QString, QVariant>& valores, const QLi
         }
         parametros.append({nome, valores.value(nome)});
     }
+    return parametros;
+}
+
+void TTabelaSensores::Inserir(const QHash<QString, QVariant>& valores, const QList<TColunaTabela>& colunas) {
     static const QString insercao = Insercao();
-    m_banco.Executar(insercao, parametros);
+    m_banco.Executar(insercao, ParametrosInsercao(valores, colunas));
+}
+
+QString TTabelaSensores::TextoTrilha(const QHash<QString, QVariant>& valores) {
+    CamposTrilha::TCampos campos;
+    for (const QString& nome : ColunasInsercao()) {
+        const QVariant v = valores.value(nome);
+        QString texto;
+        if (v.isNull()) {
+            texto = QString();
+        } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+            texto = QString::number(v.toDouble(), 'f', 2);
+        } else {
+            texto = v.toString();
+            while (texto.endsWith(u' ')) {
+                texto.chop(1);  // CHAR columns come back padded with blanks
+            }
+        }
+        campos.append({nome, texto});
+    }
+    return CamposTrilha::Juntar(campos);
+}
+
+QHash<int, QString> TTabelaSensores::TextosBanco() {
+    QHash<int, QString> textos;
+    for (const QSqlRecord& linha : m_banco.Consultar("select * from SENSOR order by SENSOR")) {
+        QHash<QString, QVariant> valores;
+        for (const QString& nome : ColunasInsercao()) {
+            valores.insert(nome, linha.value(nome));
+        }
+        textos.insert(linha.value("SENSOR").toInt(), TextoTrilha(valores));
+    }
+    return textos;
+}
+
+void TTabelaSensores::ApagarSessaoSensorDB(const TAutoria& autoria, TTrilhaAuditoria* trilha) {
+    if (!trilha) {
+        ApagarSessaoSensorDB(-1);
+        return;
+    }
+    std::scoped_lock trava(m_mutex);
+    const QHash<int, QString> apagados = TextosBanco();
+    QList<int> numeros = apagados.keys();
+    std::sort(numeros.begin(), numeros.end());
+    QStringList textos;
+    for (const int n : numeros) {
+        textos << apagados.value(n);
+    }
+    const TRegistroTrilha registro{0,
+                                   {},
+                                   autoria.usuario,
+                                   autoria.host,
+                                   autoria.origem,
+                                   QLatin1String(TipoTrilha::kSensor),
+                                   QStringLiteral("*"),
+                                   textos.join(QStringLiteral("\n\n")),
+                                   QString()};
+    trilha->Registrar({registro}, [&](TTransacaoMultipla& t) { t.Executar(m_banco, "DELETE FROM SENSOR "); },
+                      {&m_banco});
+    m_apagados = apagados;
+}
+
+void TTabelaSensores::InsereSensor(const QList<QPair<QString, QVariant>>& campos, const TAutoria& autoria,
+                                   TTrilhaAuditoria* trilha) {
+    if (!trilha) {
+        InsereSensor(campos);
+        return;
+    }
+    std::scoped_lock trava(m_mutex);
+    const auto colunas = ColunasTabela::Ler(m_banco, "SENSOR");
+    const QHash<QString, QVariant> valores = ValoresInsercao(campos, colunas);
+    const TParametrosSql parametros = ParametrosInsercao(valores, colunas);
+    const int sensor = valores.value("SENSOR").toInt();
+    const QString novo = TextoTrilha(valores);
+    const QString anterior = TextosBanco().value(sensor, m_apagados.value(sensor));
+    QList<TRegistroTrilha> registros;
+    if (anterior != novo) {
+        registros.append({0,
+                          {},
+                          autoria.usuario,
+                          autoria.host,
+                          autoria.origem,
+                          QLatin1String(TipoTrilha::kSensor),
+                          QString::number(sensor),
+                          anterior,
+                          novo});
+    }
+    static const QString insercao = Insercao();
+    trilha->Registrar(registros, [&](TTransacaoMultipla& t) { t.Executar(m_banco, insercao, parametros); },
+                      {&m_banco});
 }
 
 void TTabelaSensores::GravarArquivoConfiguracao2BD(int sensor, const QString& coluna, const QString& valor) {

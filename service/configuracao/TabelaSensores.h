@@ -8,11 +8,15 @@
 #include <QString>
 #include <QVariant>
 
+#include "ConexaoBanco.h"
+
 #include "ColunaTabela.h"
 #include "RegistroSensor.h"
+#include "RegistroTrilha.h"
 
 class TConexaoBanco;
 class TConfigIni;
+class TTrilhaAuditoria;
 
 // The table SENSOR of the configuration database: its store operations and the list of its rows as
 // last loaded (what GetListaSensor hands out). Column names that come from outside (an old settings
@@ -35,6 +39,17 @@ class TTabelaSensores {
     // One insert with the given values: texts are converted for their column; other values
     // (numbers, null) are bound as they are. Columns not given are null.
     void InsereSensor(const QList<QPair<QString, QVariant>>& campos);
+
+    // The writes a client asks for, each with its row of the audit trail in the same transaction
+    // ("trilha"; none: the write alone). Clearing the table records every row it held; a sensor
+    // inserted after that records a row (its columns before and after) only when it differs from the
+    // row it had.
+    void ApagarSessaoSensorDB(const TAutoria& autoria, TTrilhaAuditoria* trilha);
+    void InsereSensor(const QList<QPair<QString, QVariant>>& campos, const TAutoria& autoria,
+                      TTrilhaAuditoria* trilha);
+    // A sensor row as the trail writes it: "COLUNA=valor" per insert column (CamposTrilha), limits
+    // with two decimals.
+    static QString TextoTrilha(const QHash<QString, QVariant>& valores);
 
     // Sets one column of sensor "sensor", creating the row first when there is none, in one transaction.
     // A name that is not a column of SENSOR is logged and skipped; a value the column cannot take raises.
@@ -61,11 +76,17 @@ class TTabelaSensores {
 
   private:
     QHash<QString, QString> LerSensorSemTrava(int sensor, const QList<TColunaTabela>& colunas);
+    QHash<QString, QVariant> ValoresInsercao(const QList<QPair<QString, QVariant>>& campos,
+                                             const QList<TColunaTabela>& colunas);
+    TParametrosSql ParametrosInsercao(const QHash<QString, QVariant>& valores,
+                                      const QList<TColunaTabela>& colunas);
     void Inserir(const QHash<QString, QVariant>& valores, const QList<TColunaTabela>& colunas);
+    QHash<int, QString> TextosBanco();  // every row as the trail writes it, by sensor number
 
     TConexaoBanco& m_banco;
     TConfigIni& m_log;
     mutable std::mutex m_mutex;
     QHash<QString, QVariant> m_parametrosInsercao;  // guarded by m_mutex
     QList<TRegistroSensor> m_lista;                 // guarded by m_mutex
+    QHash<int, QString> m_apagados;                 // guarded by m_mutex: the rows the last clearing removed
 };

@@ -7,10 +7,13 @@
 #include <QLocale>
 
 #include "ArquivoMensal.h"
+#include "CadeiaHash.h"
 #include "ConexaoBanco.h"
 #include "FaixaLeitura.h"
 #include "RegrasGravacao.h"
 #include "Transacao.h"
+#include "TransacaoMultipla.h"
+#include "TrilhaAuditoria.h"
 #include "UntConfigIni.h"
 
 namespace {
@@ -57,10 +60,15 @@ void TGravadorLeituras::GravarLeituras(const QList<TLinhaLeitura>& TeTemperatura
     if (TeTemperatura.isEmpty()) {
         return;
     }
+    QList<TLinhaLeitura> lote;
     for (const TLinhaLeitura& linha : TeTemperatura) {
         switch (RegrasGravacao::Classificar(linha)) {
             case RegrasGravacao::Destino::Gravar:
-                GravarTemperaturaDB(linha, tdtDataHoraAtual);
+                if (m_trilha) {
+                    lote << linha;
+                } else {
+                    GravarTemperaturaDB(linha, tdtDataHoraAtual);
+                }
                 break;
             case RegrasGravacao::Destino::Ignorar:
                 break;
@@ -68,6 +76,9 @@ void TGravadorLeituras::GravarLeituras(const QList<TLinhaLeitura>& TeTemperatura
                 m_log.GravarLog(RegrasGravacao::LinhaDadoInvalido(linha));
                 break;
         }
+    }
+    if (!lote.isEmpty()) {
+        GravarLote(lote, tdtDataHoraAtual);
     }
     // The rows are in: a file that fails below must not have them inserted again next cycle.
     DefinirUltimaGravacao(tdtDataHoraAtual);
@@ -94,13 +105,60 @@ bool TGravadorLeituras::GravarTemperaturaDB(const TLinhaLeitura& linha, const QD
         transacao.Commit();
         return true;
     } catch (const std::exception& e) {
-        const QLocale local;
-        m_log.GravarLog("GravarTemperaturaDB - Insert - Parametros: Data Gravação: " +
-                        dtGravacao.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + " " +
-                        "Sensor: " + linha.Termometro + " " +
-                        "Temperatura: " + RegrasGravacao::TextoNumero(temperatura, local) + " Umidade: " +
-                        RegrasGravacao::TextoNumero(umidade, local) + "\r\n" + QString::fromUtf8(e.what()));
+        LogarFalhaLinha(linha, dtGravacao, QString::fromUtf8(e.what()));
         return false;
+    }
+}
+
+void TGravadorLeituras::LogarFalhaLinha(const TLinhaLeitura& linha, const QDateTime& dtGravacao,
+                                        const QString& erro) {
+    const QLocale local;
+    const auto numero = [&](const QString& texto) {
+        const std::optional<double> v = FaixaLeitura::ValorLeitura(texto);
+        return v ? RegrasGravacao::TextoNumero(*v, local) : texto;
+    };
+    m_log.GravarLog("GravarTemperaturaDB - Insert - Parametros: Data Gravação: " +
+                    dtGravacao.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + " " +
+                    "Sensor: " + linha.Termometro + " " + "Temperatura: " + numero(linha.Temperatura) +
+                    " Umidade: " + numero(linha.Umidade) + "\r\n" + erro);
+}
+
+// The rows of one moment and their batch row in one transaction: a row the table refuses is logged and
+// left out, the digest covers the rows that went in.
+void TGravadorLeituras::GravarLote(const QList<TLinhaLeitura>& linhas, const QDateTime& momento) {
+    const QDateTime dtGravacao = SemMilissegundos(momento);
+    QList<CadeiaHash::TLeitura> gravadas;
+    try {
+        m_trilha->RegistrarCom([&](TTransacaoMultipla& t) {
+            gravadas.clear();
+            for (const TLinhaLeitura& linha : linhas) {
+                const CadeiaHash::TLeitura l{dtGravacao, linha.Termometro,
+                                             FaixaLeitura::ValorNumerico(linha.Temperatura),
+                                             FaixaLeitura::ValorNumerico(linha.Umidade)};
+                try {
+                    t.Executar(m_banco, kInsercao,
+                               {{"DTGRAVACAO", dtGravacao},
+                                {"TERMOMETRO", l.termometro},
+                                {"TEMPERATURA", l.temperatura},
+                                {"UMIDADE", l.umidade}});
+                    gravadas << l;
+                } catch (const TConexaoBanco::Erro& e) {
+                    LogarFalhaLinha(linha, dtGravacao, QString::fromUtf8(e.what()));
+                }
+            }
+            CadeiaHash::TDigestoLeituras digesto;
+            digesto.AdicionarMomento(gravadas);
+            TRegistroTrilha lote;
+            lote.momento = dtGravacao;
+            lote.tipo = QLatin1String(TipoTrilha::kLeituras);
+            lote.objeto = QLatin1String(TipoTrilha::kLote);
+            lote.novo = CadeiaHash::TextoLote(digesto.Quantidade(), digesto.Hex());
+            return QList<TRegistroTrilha>{lote};
+        });
+    } catch (const std::exception& e) {
+        m_log.GravarLog("GravarLeituras - as leituras de " +
+                        dtGravacao.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) +
+                        QStringLiteral(" não foram gravadas: ") + QString::fromUtf8(e.what()));
     }
 }
 

@@ -11,6 +11,7 @@
 
 class TConexaoBanco;
 class TConfigIni;
+class TTrilhaAuditoria;
 
 // The worker's recording step: when the recording interval has passed, every valid reading becomes one
 // row of TEMPERATURA_UMIDADE (each row its own transaction; a failing row is rolled back, logged and the
@@ -18,8 +19,10 @@ class TConfigIni;
 // step works on a copy of the readings table and is handed "now", so it can be driven by tests. A row
 // whose value is a sentinel or not a number is logged and left out. The last-recording moment moves as
 // soon as the rows are in; a monthly file that cannot be written is logged and never stops the step (the
-// cycle's alerts must not depend on a text file). Worker thread; the last-recording moment may be set or
-// read from any thread.
+// cycle's alerts must not depend on a text file). With the audit trail given, the rows of one recording
+// moment and the trail's batch row holding their digest are one transaction (a row that fails is still
+// left out alone), so a reading changed later behind the service's back is found. Worker thread; the
+// last-recording moment may be set or read from any thread.
 class TGravadorLeituras {
   public:
     // Both must outlive this object. The last-recording moment starts at "now".
@@ -30,6 +33,8 @@ class TGravadorLeituras {
     // tdtUltGravacaoTemperatura; the service sets it to "now" again at the end of its creation. An
     // invalid moment counts as "recording due".
     void DefinirUltimaGravacao(const QDateTime& momento);
+    // The audit trail each batch is chained into (none: rows only); it must outlive this object.
+    void DefinirTrilha(TTrilhaAuditoria* trilha) { m_trilha = trilha; }
     QDateTime UltimaGravacao() const;
 
     void MonitorarGravarTempUmidBanco(const QList<TLinhaLeitura>& TeTemperatura,
@@ -41,12 +46,15 @@ class TGravadorLeituras {
     bool GravarTemperaturaDB(const TLinhaLeitura& linha, const QDateTime& momento);
 
   private:
+    void GravarLote(const QList<TLinhaLeitura>& linhas, const QDateTime& momento);
+    void LogarFalhaLinha(const TLinhaLeitura& linha, const QDateTime& dtGravacao, const QString& erro);
     void GravarArquivo(const QString& base, const QString& erro, const QList<TLinhaLeitura>& TeTemperatura,
                        bool umidade, const QDateTime& momento);
     QString PrepararArquivo(const QString& base, const QDate& data);
 
     TConexaoBanco& m_banco;
     TConfigIni& m_log;
+    TTrilhaAuditoria* m_trilha = nullptr;
     mutable std::mutex m_mutex;
     QDateTime tdtUltGravacaoTemperatura;  // guarded by m_mutex
 };

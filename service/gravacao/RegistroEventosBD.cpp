@@ -6,6 +6,8 @@
 #include <QTime>
 
 #include "ConexaoBanco.h"
+#include "TransacaoMultipla.h"
+#include "TrilhaAuditoria.h"
 #include "UntConfigIni.h"
 #include "UntControleVersao.h"
 
@@ -30,8 +32,7 @@ void TRegistroEventosBD::GravarLogEventoDB(int tipo, const QString& termometro, 
     if (!tboLogEvento) {
         return;
     }
-    QDateTime momento = m_relogio();
-    momento.setTime(QTime(momento.time().hour(), momento.time().minute(), momento.time().second()));
+    const QDateTime momento = Agora();
     std::scoped_lock trava(m_mutex);
     try {
         m_banco.Executar(kInsercao, {{"DTGRAVACAO", momento},
@@ -44,6 +45,48 @@ void TRegistroEventosBD::GravarLogEventoDB(int tipo, const QString& termometro, 
                         momento.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + " Sensor: " + termometro +
                         " Tipo:" + QString::number(tipo) + " Mensagem Banco:" + QString::fromUtf8(e.what()));
     }
+}
+
+QDateTime TRegistroEventosBD::Agora() const {
+    QDateTime momento = m_relogio();
+    momento.setTime(QTime(momento.time().hour(), momento.time().minute(), momento.time().second()));
+    return momento;
+}
+
+void TRegistroEventosBD::GravarEventoLogPopUp(const QString& sensores, const QString& eventos,
+                                              const TAutoria& autoria, TTrilhaAuditoria* trilha) {
+    const QList<QPair<int, QString>> linhas = LinhasPopUp(sensores, eventos);
+    if (!trilha) {
+        GravarEventoLogPopUp(sensores, eventos);
+        return;
+    }
+    if (!tboLogEvento || linhas.isEmpty()) {
+        return;
+    }
+    QStringList textos;
+    for (const auto& [sensor, texto] : linhas) {
+        textos << QString::number(sensor) + ": " + texto;
+    }
+    const QDateTime momento = Agora();
+    trilha->Registrar({TRegistroTrilha{0,
+                                       {},
+                                       autoria.usuario,
+                                       autoria.host,
+                                       autoria.origem,
+                                       QLatin1String(TipoTrilha::kEvento),
+                                       QString::number(kEventoPopUp),
+                                       QString(),
+                                       textos.join(u'\n')}},
+                      [&](TTransacaoMultipla& t) {
+                          for (const auto& [sensor, texto] : linhas) {
+                              t.Executar(m_banco, kInsercao,
+                                         {{"DTGRAVACAO", momento},
+                                          {"TERMOMETRO", QString::number(sensor)},
+                                          {"TPEVENTO", kEventoPopUp},
+                                          {"DSEVENTO", texto},
+                                          {"EMAILPARA", QString()}});
+                          }
+                      });
 }
 
 void TRegistroEventosBD::GravarEventoLogPopUp(const QString& sensores, const QString& eventos) {

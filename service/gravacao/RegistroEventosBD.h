@@ -10,9 +10,11 @@
 #include <QString>
 
 #include "RegistroEventos.h"
+#include "RegistroTrilha.h"
 
 class TConexaoBanco;
 class TConfigIni;
+class TTrilhaAuditoria;
 
 // The events log: one row of EVENTO per alert that went out or pop-up a client showed, while events are
 // switched on (LOGEVENTOTXT). Inserts never overlap (one lock); a failing insert is logged with its data
@@ -33,12 +35,18 @@ class TRegistroEventosBD : public IRegistroEventos {
     // with the sensor number of line i of "sensores". A sensor line that is missing or not a number raises
     // std::invalid_argument before anything is recorded.
     void GravarEventoLogPopUp(const QString& sensores, const QString& eventos);
+    // The same as a client's write: every event and the row of the audit trail that lists them in one
+    // transaction ("trilha"; none: the events alone), which raises when it fails.
+    void GravarEventoLogPopUp(const QString& sensores, const QString& eventos, const TAutoria& autoria,
+                              TTrilhaAuditoria* trilha);
     // The (sensor number, event text) pairs of those two texts, checked as above; no I/O.
     static QList<QPair<int, QString>> LinhasPopUp(const QString& sensores, const QString& eventos);
 
     static constexpr int kEventoPopUp = 7;
 
   private:
+    QDateTime Agora() const;
+
     TConexaoBanco& m_banco;
     TConfigIni& m_log;
     std::function<QDateTime()> m_relogio;

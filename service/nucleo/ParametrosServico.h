@@ -40,6 +40,7 @@ struct TParametrosServico {
     int tinRenviarEmail = 1;
     int tinAlertaSemLeituraMin = 10;    // ALERTASEMLEITURAMIN: minutes of "999997" before the alarm; 0 off
     int tinEmailRetentativaHoras = 24;  // EMAILRETENTATIVAHORAS: how long a failed mail is retried; 0 never
+    int tinEscalonamentoMin = 30;       // ESCALONAMENTOMIN: minutes to the next recipient level; 0 off
     QStringList ttyMsgEmailPad;
     QStringList ttyMsgSmsPad;
 

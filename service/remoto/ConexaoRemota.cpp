@@ -68,8 +68,11 @@ void TConexaoRemota::Iniciar() {
 
 void TConexaoRemota::AoCriptografar() {
     const TConfiguracaoRemota& cfg = m_contexto.configuracao;
-    m_despachante =
-        std::make_unique<TDespachanteMetodos>(*m_contexto.vinculo, *m_contexto.log, cfg.tempos, m_endereco);
+    // With a key every client proved it before its first call; without one only local clients are served.
+    const QString origem = m_endereco + (cfg.chaveAcesso.isEmpty() ? QStringLiteral(" (local, sem chave)")
+                                                                   : QStringLiteral(" (chave de acesso)"));
+    m_despachante = std::make_unique<TDespachanteMetodos>(*m_contexto.vinculo, *m_contexto.log, cfg.tempos,
+                                                          m_endereco, origem);
     TParametrosSessao p{cfg.chaveAcesso, m_contexto.impressao, Simples(m_socket->peerAddress()),
                         cfg.versao.isEmpty() ? UntControleVersao::VersaoArquivo() : cfg.versao,
                         cfg.tamanhoMaximoResultado};

@@ -86,6 +86,19 @@ QHash<QString, Chamada> CriarTabela() {
         return Json(
             m.GetRelatorio_Temp_Umid(T(a, 0), T(a, 1), T(a, 2), T(a, 3), T(a, 4), T(a, 5), T(a, 6), T(a, 7)));
     };
+    c["SetIdentificarCliente"] = [](M& m, const Argumentos& a) {
+        return QJsonValue(m.SetIdentificarCliente(T(a, 0), T(a, 1)));
+    };
+    c["GetAlarmesAbertos"] = [](M& m, const Argumentos&) { return Json(m.GetAlarmesAbertos()); };
+    c["SetReconhecerAlarme"] = [](M& m, const Argumentos& a) {
+        return QJsonValue(m.SetReconhecerAlarme(T(a, 0), T(a, 1)));
+    };
+    c["GetTrilhaAuditoria"] = [](M& m, const Argumentos& a) {
+        return Json(m.GetTrilhaAuditoria(T(a, 0), T(a, 1)));
+    };
+    c["GetVerificarTrilha"] = [](M& m, const Argumentos& a) {
+        return Json(m.GetVerificarTrilha(T(a, 0), T(a, 1)));
+    };
     return c;
 }
 
@@ -101,8 +114,12 @@ TRespostaMetodo Erro(int codigo, const QString& mensagem) {
 }  // namespace
 
 TDespachanteMetodos::TDespachanteMetodos(TVinculoServico& vinculo, TConfigIni& log, TTemposMetodos tempos,
-                                         QString conexao)
-    : m_vinculo(vinculo), m_log(log), m_tempos(tempos), m_conexao(std::move(conexao)) {}
+                                         QString conexao, QString origem)
+    : m_vinculo(vinculo),
+      m_log(log),
+      m_tempos(tempos),
+      m_conexao(std::move(conexao)),
+      m_origem(std::move(origem)) {}
 
 TDespachanteMetodos::~TDespachanteMetodos() = default;
 
@@ -119,7 +136,7 @@ TRespostaMetodo TDespachanteMetodos::Executar(const QString& metodo, const QJson
         return Erro(ProtocoloRemoto::kErroArgumentos, erro);
     }
     if (!m_metodos) {
-        m_metodos = std::make_unique<TServerMethods>(m_vinculo, m_log, m_tempos, m_conexao);
+        m_metodos = std::make_unique<TServerMethods>(m_vinculo, m_log, m_tempos, m_conexao, m_origem);
     }
     return {true, (*chamada)(*m_metodos, *argumentos), 0, {}};
 }

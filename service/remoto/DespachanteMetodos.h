@@ -23,9 +23,10 @@ struct TRespostaMetodo {
 // arguments become JSON-RPC errors. One per connection, used on that connection's thread.
 class TDespachanteMetodos {
   public:
-    // "vinculo" and "log" must outlive the object; "conexao" names the peer in log lines.
+    // "vinculo" and "log" must outlive the object; "conexao" names the peer in log lines, "origem" in the
+    // audit trail (the peer and how it was let in).
     TDespachanteMetodos(TVinculoServico& vinculo, TConfigIni& log, TTemposMetodos tempos,
-                        QString conexao = {});
+                        QString conexao = {}, QString origem = {});
     ~TDespachanteMetodos();
     TDespachanteMetodos(const TDespachanteMetodos&) = delete;
     TDespachanteMetodos& operator=(const TDespachanteMetodos&) = delete;
@@ -38,5 +39,6 @@ class TDespachanteMetodos {
     TConfigIni& m_log;
     TTemposMetodos m_tempos;
     QString m_conexao;
+    QString m_origem;
     std::unique_ptr<TServerMethods> m_metodos;
 };

@@ -75,15 +75,18 @@ QList<TColunaRemota> ColunasSensor() {
     return colunas;
 }
 
+// The recipient tables end with the recipient's level (1 to 3), after the columns older clients read.
 QList<TColunaRemota> ColunasEmail() {
     return {{QStringLiteral("NomeConta"), TipoColuna::Texto, 30, true},
-            {QStringLiteral("dsPara"), TipoColuna::Texto, 50, true}};
+            {QStringLiteral("dsPara"), TipoColuna::Texto, 50, true},
+            {QStringLiteral("Nivel"), TipoColuna::Inteiro, 0, false}};
 }
 
 QList<TColunaRemota> ColunasSms() {
     return {{QStringLiteral("NomeConta"), TipoColuna::Texto, 30, false},
             {QStringLiteral("Telefone1"), TipoColuna::Texto, 50, false},
-            {QStringLiteral("nrDDD"), TipoColuna::Inteiro, 0, false}};
+            {QStringLiteral("nrDDD"), TipoColuna::Inteiro, 0, false},
+            {QStringLiteral("Nivel"), TipoColuna::Inteiro, 0, false}};
 }
 
 QList<TColunaRemota> ColunasProvedorSms() {
@@ -91,6 +94,60 @@ QList<TColunaRemota> ColunasProvedorSms() {
             {QStringLiteral("NmProvedor"), TipoColuna::Texto, 50, false},
             {QStringLiteral("dsUrlProvedor"), TipoColuna::Texto, 2000, false},
             {QStringLiteral("dsUrlConsultaSaldo"), TipoColuna::Texto, 2000, false}};
+}
+
+QList<TColunaRemota> ColunasAlarmes() {
+    const auto texto = [](const char* nome) {
+        return TColunaRemota{QString::fromLatin1(nome), TipoColuna::Texto, 0, false};
+    };
+    const auto inteiro = [](const char* nome) {
+        return TColunaRemota{QString::fromLatin1(nome), TipoColuna::Inteiro, 0, false};
+    };
+    const auto data = [](const char* nome) {
+        return TColunaRemota{QString::fromLatin1(nome), TipoColuna::DataHora, 0, false};
+    };
+    return {texto("CHAVE"),
+            texto("TERMOMETRO"),
+            texto("NOME"),
+            texto("FRASE"),
+            data("ABERTOEM"),
+            inteiro("NIVELEMAIL"),
+            inteiro("NIVELSMS"),
+            texto("RECONHECIDO"),
+            data("RECONHECIDOEM"),
+            texto("RECONHECIDOPOR"),
+            texto("HOSTRECONHECIMENTO"),
+            texto("COMENTARIO")};
+}
+
+QList<TColunaRemota> ColunasTrilha() {
+    const auto texto = [](const char* nome) {
+        return TColunaRemota{QString::fromLatin1(nome), TipoColuna::Texto, 0, false};
+    };
+    return {{QStringLiteral("ID"), TipoColuna::Inteiro, 0, true},
+            {QStringLiteral("MOMENTO"), TipoColuna::DataHora, 0, true},
+            texto("USUARIO"),
+            texto("HOST"),
+            texto("ORIGEM"),
+            texto("TIPO"),
+            texto("OBJETO"),
+            texto("VALORANTERIOR"),
+            texto("VALORNOVO"),
+            texto("HASH")};
+}
+
+QList<TColunaRemota> ColunasVerificacaoTrilha() {
+    const auto inteiro = [](const char* nome) {
+        return TColunaRemota{QString::fromLatin1(nome), TipoColuna::Inteiro, 0, false};
+    };
+    return {{QStringLiteral("ESTADO"), TipoColuna::Texto, 0, true},
+            inteiro("ELO"),
+            {QStringLiteral("MOMENTO"), TipoColuna::DataHora, 0, false},
+            {QStringLiteral("MOTIVO"), TipoColuna::Texto, 0, false},
+            inteiro("REGISTROS"),
+            inteiro("LOTES"),
+            inteiro("LEITURAS"),
+            {QStringLiteral("HASHFINAL"), TipoColuna::Texto, 0, false}};
 }
 
 }  // namespace RegrasMetodos

@@ -26,5 +26,8 @@ QList<TColunaRemota> ColunasSensor();
 QList<TColunaRemota> ColunasEmail();
 QList<TColunaRemota> ColunasSms();
 QList<TColunaRemota> ColunasProvedorSms();
+QList<TColunaRemota> ColunasAlarmes();
+QList<TColunaRemota> ColunasTrilha();
+QList<TColunaRemota> ColunasVerificacaoTrilha();
 
 }  // namespace RegrasMetodos

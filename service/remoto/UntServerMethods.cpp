@@ -10,6 +10,7 @@
 #include "MyVigenereCipher.h"
 #include "NumeroDecimal.h"
 #include "RegrasMetodos.h"
+#include "RegrasReconhecimento.h"
 #include "RelatorioTempUmid.h"
 #include "UntConfigIni.h"
 #include "UntConst.h"
@@ -67,11 +68,12 @@ QString Mensagem(const std::exception& e) {
 }  // namespace
 
 TServerMethods::TServerMethods(TVinculoServico& vinculo, TConfigIni& log, TTemposMetodos tempos,
-                               QString conexao)
+                               QString conexao, QString origem)
     : m_vinculo(vinculo),
       m_log(log),
       m_tempos(tempos),
       m_conexao(std::move(conexao)),
+      m_origem(origem.isEmpty() ? m_conexao : std::move(origem)),
       m_idConexao(TControleLeituraRemoto::NovaConexao()),
       teGrid(RegrasMetodos::ColunasGrade()),
       teMensagemEmailPad(RegrasMetodos::ColunasMensagem(500)),
@@ -82,8 +84,14 @@ TServerMethods::~TServerMethods() {
     try {
         TVinculoServico::TUso uso(m_vinculo);
         if (TControleLeituraRemoto::DoProcesso().ConexaoEncerrada(m_idConexao, uso.Disponivel())) {
-            Log("Leitura religada: conexão " + m_conexao +
-                QStringLiteral(" encerrada com a leitura desligada"));
+            const QString motivo =
+                "conexão " + m_conexao + QStringLiteral(" encerrada com a leitura desligada");
+            Log("Leitura religada: " + motivo);
+            try {
+                uso.Servico().RegistrarLeitura(true, Autoria(), motivo);
+            } catch (const std::exception& e) {
+                Log("Trilha de auditoria - leitura religada não registrada: " + Mensagem(e));
+            }
         }
     } catch (...) {
         // Nothing may leave a destructor.
@@ -143,6 +151,10 @@ void TServerMethods::ExigirTexto(const QString& valor, const QString& linhaLog) 
     }
 }
 
+TAutoria TServerMethods::Autoria() const {
+    return {m_usuario, m_host, m_origem};
+}
+
 // --- reading methods ---------------------------------------------------------------------------
 
 QString TServerMethods::GetLerConfiguracaoDecodificar(const QString& pstChave) {
@@ -182,7 +194,7 @@ TServerMethods::Tabela TServerMethods::GetListaEmail() {
         TVinculoServico::TUso uso(m_vinculo);
         TTabelaRemota t(RegrasMetodos::ColunasEmail());
         for (const TContaEmail& c : uso.Servico().ListaEmail()) {
-            t.AdicionarLinha({c.NomeConta, c.dsPara});
+            t.AdicionarLinha({c.NomeConta, c.dsPara, c.nivel});
         }
         return Tabela(std::move(t));
     });
@@ -193,7 +205,7 @@ TServerMethods::Tabela TServerMethods::GetListaSms() {
         TVinculoServico::TUso uso(m_vinculo);
         TTabelaRemota t(RegrasMetodos::ColunasSms());
         for (const TContaSms& c : uso.Servico().ListaSms()) {
-            t.AdicionarLinha({c.NomeConta, c.Telefone1, c.nrDDD});
+            t.AdicionarLinha({c.NomeConta, c.Telefone1, c.nrDDD, c.nivel});
         }
         return Tabela(std::move(t));
     });
@@ -298,7 +310,7 @@ int TServerMethods::SetGravarConfiguracao(const QString& pstChave, const QString
     return Status(QStringLiteral("SetGravarConfiguracao "), [&] {
         ExigirParametro(pstChave, QStringLiteral("SetGravarConfiguracao"));
         TVinculoServico::TUso uso(m_vinculo);
-        uso.Servico().GravarArquivoConfiguracaoStringBD(pstChave, pstValor);
+        uso.Servico().GravarArquivoConfiguracaoStringBD(pstChave, pstValor, Autoria());
         return kOk;
     });
 }
@@ -308,26 +320,29 @@ int TServerMethods::SetGravarConfiguracaoCodificar(const QString& pstChave, cons
         ExigirParametro(pstChave, QStringLiteral("SetGravarConfiguracaoCodificar"));
         TVinculoServico::TUso uso(m_vinculo);
         IServicoRemoto& s = uso.Servico();
-        s.GravarArquivoConfiguracaoStringBD(pstChave, TMyVigenereCipher::Cifrar(pstValor, s.ChaveCifra()));
+        s.GravarArquivoConfiguracaoStringBD(pstChave, TMyVigenereCipher::Cifrar(pstValor, s.ChaveCifra()),
+                                            Autoria(), true);
         return kOk;
     });
 }
 
-int TServerMethods::SetGravarConfiguracao2(const QString& pstChave, const QString&, const QString& pstValor) {
+// "pstChave1" carries the recipient's level ("1" to "3"); older clients send "To", which keeps it.
+int TServerMethods::SetGravarConfiguracao2(const QString& pstChave, const QString& pstChave1,
+                                           const QString& pstValor) {
     return Status(QStringLiteral("SetGravarConfiguracao2"), [&] {
         ExigirParametro(pstChave, QStringLiteral("SetGravarConfiguracao2"));
         TVinculoServico::TUso uso(m_vinculo);
-        uso.Servico().GravarConfEmailConta(pstChave, pstValor);
+        uso.Servico().GravarConfEmailConta(pstChave, pstValor, pstChave1, Autoria());
         return kOk;
     });
 }
 
-int TServerMethods::SetGravarConfiguracao3(const QString& pstChave, const QString&, const QString& pstValor,
-                                           int pinValor) {
+int TServerMethods::SetGravarConfiguracao3(const QString& pstChave, const QString& pstChave1,
+                                           const QString& pstValor, int pinValor) {
     return Status(QStringLiteral("SetGravarConfiguracao3"), [&] {
         ExigirParametro(pstChave, QStringLiteral("SetGravarConfiguracao3"));
         TVinculoServico::TUso uso(m_vinculo);
-        uso.Servico().GravarConfSmsConta(pstChave, pstValor, pinValor);
+        uso.Servico().GravarConfSmsConta(pstChave, pstValor, pinValor, pstChave1, Autoria());
         return kOk;
     });
 }
@@ -335,7 +350,7 @@ int TServerMethods::SetGravarConfiguracao3(const QString& pstChave, const QStrin
 int TServerMethods::SetApagarSessaoSms() {
     return Status(QStringLiteral("SetApagarSessaoSms"), [&] {
         TVinculoServico::TUso uso(m_vinculo);
-        uso.Servico().ApagarSessaoSms();
+        uso.Servico().ApagarSessaoSms(Autoria());
         return kOk;
     });
 }
@@ -343,7 +358,7 @@ int TServerMethods::SetApagarSessaoSms() {
 int TServerMethods::SetApagarSessaoEmail() {
     return Status(QStringLiteral("SetApagarSessaoEmail"), [&] {
         TVinculoServico::TUso uso(m_vinculo);
-        uso.Servico().ApagarSessaoEmail();
+        uso.Servico().ApagarSessaoEmail(Autoria());
         return kOk;
     });
 }
@@ -351,7 +366,8 @@ int TServerMethods::SetApagarSessaoEmail() {
 int TServerMethods::SetApagarSessaoMensagemEmail() {
     return Status(QStringLiteral("SetApagarSessaoMensagemEmail"), [&] {
         TVinculoServico::TUso uso(m_vinculo);
-        uso.Servico().GravarArquivoConfiguracaoStringBD(QStringLiteral("MENSAGEMEMAIL"), QString());
+        uso.Servico().GravarArquivoConfiguracaoStringBD(QStringLiteral("MENSAGEMEMAIL"), QString(),
+                                                        Autoria());
         return kOk;
     });
 }
@@ -359,7 +375,7 @@ int TServerMethods::SetApagarSessaoMensagemEmail() {
 int TServerMethods::SetApagarSessaoMensagemSms() {
     return Status(QStringLiteral("SetApagarSessaoMensagemSms"), [&] {
         TVinculoServico::TUso uso(m_vinculo);
-        uso.Servico().GravarArquivoConfiguracaoStringBD(QStringLiteral("MENSAGEMSMS"), QString());
+        uso.Servico().GravarArquivoConfiguracaoStringBD(QStringLiteral("MENSAGEMSMS"), QString(), Autoria());
         return kOk;
     });
 }
@@ -368,8 +384,9 @@ int TServerMethods::SetCtrlLeitura(const QString& pstParam) {
     return Status(QStringLiteral("SetCTRLLEITURA"), [&] {
         ExigirParametro(pstParam, QStringLiteral("SetCTRLLEITURA"));
         TVinculoServico::TUso uso(m_vinculo);
-        uso.Servico();  // no service object: fails like every other method
         const bool ativar = pstParam == QLatin1String("1");
+        // Recorded first: a switch the trail cannot hold is not made.
+        uso.Servico().RegistrarLeitura(ativar, Autoria());
         if (ativar) {
             TControleLeituraRemoto::DoProcesso().Ligar();
         } else {
@@ -386,7 +403,7 @@ int TServerMethods::SetGravarLogEventoPopUp(const QString& pstSensorMensagemAler
     return Status(QStringLiteral("SetGravarLogEventoPopUp"), [&] {
         TVinculoServico::TUso uso(m_vinculo);
         // Every line is checked before the first event is written: a retry never duplicates events.
-        uso.Servico().GravarEventoLogPopUp(pstSensorMensagemAlerta, pstMensagemEventoAlerta);
+        uso.Servico().GravarEventoLogPopUp(pstSensorMensagemAlerta, pstMensagemEventoAlerta, Autoria());
         return kOk;
     });
 }
@@ -410,11 +427,11 @@ int TServerMethods::SetGravarDadosSensor(const QString& pstOperacao, const QStri
         TVinculoServico::TUso uso(m_vinculo);
         IServicoRemoto& s = uso.Servico();
         if (pstOperacao == QLatin1String("E")) {
-            s.ApagarSessaoSensorDB();
+            s.ApagarSessaoSensorDB(Autoria());
             return kOk;
         }
         if (pstOperacao == QLatin1String("R")) {
-            s.RefreshConfiguracao();
+            s.RefreshConfiguracao(Autoria());
             return kOk;
         }
         if (pstOperacao != QLatin1String("I")) {
@@ -442,7 +459,7 @@ int TServerMethods::SetGravarDadosSensor(const QString& pstOperacao, const QStri
             valor = valores[i];
             campos.append({campo, ValorColunaSensor(colunas.at(i), valor, local)});
         }
-        s.InserirSensor(campos);
+        s.InserirSensor(campos, Autoria());
         return kOk;
     } catch (const ErroCampoSensor& e) {
         campo = e.campo;
@@ -460,7 +477,7 @@ int TServerMethods::SetGravarDadosSensor(const QString& pstOperacao, const QStri
 int TServerMethods::SetAtualizarHorario() {
     return Status(QStringLiteral("SetAtualizarHorario"), [&] {
         TVinculoServico::TUso uso(m_vinculo);
-        return uso.Servico().AtualizarHorario() == kOk ? kOk : kFalha;
+        return uso.Servico().AtualizarHorario(Autoria()) == kOk ? kOk : kFalha;
     });
 }
 
@@ -547,4 +564,102 @@ TServerMethods::Tabela TServerMethods::GetRelatorio_Temp_Umid(
     TRelatorioTempUmid relatorio(m_vinculo, m_log);
     return relatorio.Executar({pstSeparadorDecimal, pstParamFormatDate, pstParamFormatTime, pstSensor,
                                pstTipoLeitura, pstTipoRel, pstDtInicio, pstDtFinal});
+}
+
+// --- acknowledgement and the audit trail ---------------------------------------------------------
+
+int TServerMethods::SetIdentificarCliente(const QString& pstUsuario, const QString& pstHost) {
+    return Status(QStringLiteral("SetIdentificarCliente "), [&] {
+        if (const QString erro = RegrasReconhecimento::ChecarIdentidade(pstUsuario, pstHost);
+            !erro.isEmpty()) {
+            throw std::invalid_argument(erro.toStdString());
+        }
+        m_usuario = pstUsuario;
+        m_host = pstHost;
+        return kOk;
+    });
+}
+
+TServerMethods::Tabela TServerMethods::GetAlarmesAbertos() {
+    return TabelaDe(QStringLiteral("GetAlarmesAbertos "), [&] {
+        TVinculoServico::TUso uso(m_vinculo);
+        TTabelaRemota t(RegrasMetodos::ColunasAlarmes());
+        for (const TAlarme& a : uso.Servico().AlarmesAbertos()) {
+            t.AdicionarLinha({a.chave, a.termometro, a.nome, a.frase, a.abertoEm, a.nivelEmail, a.nivelSms,
+                              a.reconhecido ? QStringLiteral("S") : QStringLiteral("N"),
+                              a.reconhecido ? QVariant(a.reconhecidoEm) : QVariant(), a.reconhecidoPor,
+                              a.hostReconhecimento, a.comentario});
+        }
+        return Tabela(std::move(t));
+    });
+}
+
+int TServerMethods::SetReconhecerAlarme(const QString& pstAlarme, const QString& pstComentario) {
+    return Status(QStringLiteral("SetReconhecerAlarme "), [&] {
+        ExigirParametro(pstAlarme, QStringLiteral("SetReconhecerAlarme"));
+        TVinculoServico::TUso uso(m_vinculo);
+        for (const TAlarme& a : uso.Servico().ReconhecerAlarme(pstAlarme, pstComentario, Autoria())) {
+            Log(QStringLiteral("Alarme %1 reconhecido por %2 (%3, %4)")
+                    .arg(a.chave, m_usuario, m_host, m_origem));
+        }
+        return kOk;
+    });
+}
+
+namespace {
+
+// The period of the trail's methods: two dates "dd/mm/aaaa", the first not after the second; both
+// empty for the whole history.
+std::pair<std::optional<QDate>, std::optional<QDate>> PeriodoTrilha(const QString& de, const QString& ate) {
+    if (de.trimmed().isEmpty() && ate.trimmed().isEmpty()) {
+        return {std::nullopt, std::nullopt};
+    }
+    const auto inicio = TRelatorioTempUmid::LerData(de);
+    const auto fim = TRelatorioTempUmid::LerData(ate);
+    if (!inicio || !fim) {
+        throw std::invalid_argument(
+            ("'" + (inicio ? ate : de) + QStringLiteral("' não é uma data válida")).toStdString());
+    }
+    if (*inicio > *fim) {
+        throw std::invalid_argument("Período Inicial é Maior que Período Final.");
+    }
+    return {inicio, fim};
+}
+
+}  // namespace
+
+TServerMethods::Tabela TServerMethods::GetTrilhaAuditoria(const QString& pstDtInicio,
+                                                          const QString& pstDtFinal) {
+    return TabelaDe(QStringLiteral("GetTrilhaAuditoria "), [&] {
+        const auto [de, ate] = PeriodoTrilha(pstDtInicio, pstDtFinal);
+        TVinculoServico::TUso uso(m_vinculo);
+        TTabelaRemota t(RegrasMetodos::ColunasTrilha());
+        const QDate inicio = de.value_or(QDate(1900, 1, 1));
+        const QDate fim = ate.value_or(QDate(9999, 12, 31));
+        for (const TRegistroTrilha& r : uso.Servico().TrilhaAuditoria(inicio, fim)) {
+            t.AdicionarLinha(
+                {r.id, r.momento, r.usuario, r.host, r.origem, r.tipo, r.objeto, r.anterior, r.novo, r.hash});
+        }
+        return Tabela(std::move(t));
+    });
+}
+
+TServerMethods::Tabela TServerMethods::GetVerificarTrilha(const QString& pstDtInicio,
+                                                          const QString& pstDtFinal) {
+    return TabelaDe(QStringLiteral("GetVerificarTrilha "), [&] {
+        const auto [de, ate] = PeriodoTrilha(pstDtInicio, pstDtFinal);
+        TVinculoServico::TUso uso(m_vinculo);
+        const TEstadoTrilha e = uso.Servico().VerificarTrilha(de.value_or(QDate()), ate.value_or(QDate()));
+        TTabelaRemota t(RegrasMetodos::ColunasVerificacaoTrilha());
+        const TProblemaTrilha primeiro = e.problemas.value(0);
+        t.AdicionarLinha({e.integra ? QStringLiteral("INTEGRA") : QStringLiteral("QUEBRADA"),
+                          e.integra ? QVariant() : QVariant(primeiro.elo),
+                          e.integra ? QVariant() : QVariant(primeiro.momento), primeiro.motivo, e.registros,
+                          e.lotes, e.leituras, e.hashFinal});
+        for (qsizetype i = 1; i < e.problemas.size(); ++i) {
+            const TProblemaTrilha& p = e.problemas.at(i);
+            t.AdicionarLinha({QStringLiteral("QUEBRADA"), p.elo, p.momento, p.motivo});
+        }
+        return Tabela(std::move(t));
+    });
 }

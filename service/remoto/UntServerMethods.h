@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "LimitesMetodos.h"
+#include "RegistroTrilha.h"
 #include "TabelaRemota.h"
 
 class TConfigIni;
@@ -22,12 +23,17 @@ struct TTemposMetodos {
 // The method object of one client connection: the 29 remote methods with their checks, effects, log
 // lines and status results. Every method traps its own failures, logs them under its prefix and answers
 // 401, "401" or no table. Created at the connection's first call and used only on that connection's
-// thread; "vinculo" and "log" must outlive it. "conexao" names the peer in log lines. Reading switched
-// off through this object comes back on when it is destroyed with the connection (TControleLeituraRemoto).
+// thread; "vinculo" and "log" must outlive it. "conexao" names the peer in log lines, "origem" also says
+// how it was let in (the audit trail records it). Reading switched off through this object comes back on
+// when it is destroyed with the connection (TControleLeituraRemoto).
+//
+// Identity: a client declares once per connection the operating-system user and host it runs as
+// (SetIdentificarCliente); every write afterwards records them, as given, in the audit trail. A client
+// that declares nothing is recorded with an empty user and host, and its address.
 class TServerMethods {
   public:
     TServerMethods(TVinculoServico& vinculo, TConfigIni& log, TTemposMetodos tempos = {},
-                   QString conexao = {});
+                   QString conexao = {}, QString origem = {});
     ~TServerMethods();
     TServerMethods(const TServerMethods&) = delete;
     TServerMethods& operator=(const TServerMethods&) = delete;
@@ -78,6 +84,15 @@ class TServerMethods {
                                   const QString& pstTipoLeitura, const QString& pstTipoRel,
                                   const QString& pstDtInicio, const QString& pstDtFinal);
 
+    // Acknowledgement and the audit trail.
+    int SetIdentificarCliente(const QString& pstUsuario, const QString& pstHost);
+    Tabela GetAlarmesAbertos();
+    int SetReconhecerAlarme(const QString& pstAlarme, const QString& pstComentario);
+    Tabela GetTrilhaAuditoria(const QString& pstDtInicio, const QString& pstDtFinal);
+    Tabela GetVerificarTrilha(const QString& pstDtInicio, const QString& pstDtFinal);
+
+    TAutoria Autoria() const;
+
   private:
     template <typename F>
     int Status(const QString& prefixo, F&& trabalho);
@@ -100,6 +115,9 @@ class TServerMethods {
     TConfigIni& m_log;
     TTemposMetodos m_tempos;
     QString m_conexao;
+    QString m_origem;
+    QString m_usuario;  // as the client declared them
+    QString m_host;
     const quint64 m_idConexao;
     TTabelaRemota teGrid;
     TTabelaRemota teMensagemEmailPad;

@@ -28,7 +28,7 @@ TEST(RecargaConfiguracao, FalhaDepoisDasChavesDeixaEntregaNasNovasConfiguracoes)
                                                                      {"PORTASERVWWW", "oitenta"}}) {
         servico.Configuracao().GravarArquivoConfiguracaoStringBD(chave, valor);
     }
-    EXPECT_ANY_THROW(servico.RefreshConfiguracao());
+    EXPECT_ANY_THROW(servico.RefreshConfiguracao(TFRMServMonitor::AutoriaServico()));
 
     const TParametrosServico p = servico.Parametros();
     EXPECT_TRUE(p.tboNotificarEmail);

@@ -1,5 +1,7 @@
-// arvalis-remoto [--host H] [--porta P] [--chave K] [--json] [--tempo-limite MS] METHOD [ARGS...]
-// Calls one method of the service's remote interface and prints its result.
+// arvalis-remoto [--host H] [--porta P] [--chave K] [--usuario U] [--json] [--tempo-limite MS] METHOD
+// [ARGS...] Calls one method of the service's remote interface and prints its result. Before it, the
+// connection declares who calls (the user running the tool, or --usuario, and this machine's name), which the
+// audit trail records with every change.
 
 #include <cstdio>
 
@@ -10,6 +12,7 @@
 #include "ConexaoRemotaCliente.h"
 #include "ErroRemoto.h"
 #include "FormatoSaida.h"
+#include "IdentidadeCliente.h"
 #include "UntClientMethods.h"
 
 namespace {
@@ -18,6 +21,7 @@ struct TOpcoes {
     TParametrosConexao conexao;
     bool json = false;
     int tempoLimiteMs = -1;
+    QString usuario;
     QString metodo;
     QStringList argumentos;
 };
@@ -33,10 +37,13 @@ int Uso(const QString& erro) {
     }
     Escrever(
         stderr,
-        QStringLiteral("uso: arvalis-remoto [--host H] [--porta P] [--chave K] [--json] [--tempo-limite MS] "
-                       "METODO [ARGUMENTOS...]\n"
-                       "     a chave também pode vir da variável ARVALIS_CHAVEACESSO\n"
-                       "     arvalis-remoto --lista   mostra os métodos e seus argumentos\n"));
+        QStringLiteral(
+            "uso: arvalis-remoto [--host H] [--porta P] [--chave K] [--usuario U] [--json] "
+            "[--tempo-limite MS] METODO [ARGUMENTOS...]\n"
+            "     a chave também pode vir da variável ARVALIS_CHAVEACESSO\n"
+            "     --usuario: o nome que a trilha de auditoria registra (padrão: o usuário do sistema)\n"
+            "     arvalis-remoto SetReconhecerAlarme T3 \"comentário\"   reconhece o alarme T3 (* = todos)\n"
+            "     arvalis-remoto --lista   mostra os métodos e seus argumentos\n"));
     return 2;
 }
 
@@ -77,6 +84,9 @@ QString LerOpcoes(const QStringList& a, TOpcoes* o) {
             o->conexao.porta = static_cast<quint16>(porta);
         } else if (opcao == QLatin1String("--chave")) {
             o->conexao.chave = valor;
+        } else if (opcao == QLatin1String("--usuario")) {
+            o->usuario = valor;
+            ok = !valor.trimmed().isEmpty();
         } else if (opcao == QLatin1String("--tempo-limite")) {
             o->tempoLimiteMs = valor.toInt(&ok);
             ok = ok && o->tempoLimiteMs > 0;
@@ -126,6 +136,11 @@ int main(int argc, char** argv) {
         conexao.Conectar();
         TServerMethodsClient proxy(conexao);
         proxy.DefinirTempoLimite(o.tempoLimiteMs);
+        if (!IdentidadeCliente::Declarar(proxy, o.usuario) && !o.usuario.isEmpty()) {
+            Escrever(stderr,
+                     QStringLiteral("arvalis-remoto: o serviço não aceitou a identidade declarada\n"));
+            return 1;
+        }
         Escrever(stdout,
                  FormatoSaida::Resultado(assinatura->resultado, proxy.Executar(nome, argumentos), o.json));
         return 0;

@@ -1,10 +1,13 @@
 #include "AlertasEmail.h"
 
+#include <algorithm>
+
 #include "AlertaSemLeitura.h"
 #include "ArmazemChaves.h"
 #include "ComposicaoAlerta.h"
 #include "Entrega.h"
 #include "ListaTermometros.h"
+#include "RegistroAlarmes.h"
 #include "RegistroEventos.h"
 #include "TextoAlerta.h"
 
@@ -14,6 +17,11 @@ constexpr int kTipoEmailTemperatura = 1;
 constexpr int kTipoEmailUmidade = 2;
 constexpr int kTipoEmailModuloRemoto = 8;
 constexpr int kTipoEmailSemLeitura = 11;  // a silent sensor and its return
+
+// Alerts and their resends go to the first level; escalations reach the others.
+bool PrimeiroNivel(const TContaEmail& conta) {
+    return NivelDestinatario::Valido(conta.nivel) == NivelDestinatario::kPrimeiro;
+}
 
 }  // namespace
 
@@ -25,6 +33,17 @@ void TAlertasEmail::Reiniciar() {
     tinConfirmaEnvioEmail.Zerar();
     tinConfirmaEnvioEmailModRem.Zerar();
     tdtUltTempExcModRemotoEmail = QDateTime();
+}
+
+bool TAlertasEmail::Reconhecido(const QString& chave) const {
+    return m_alarmes && m_alarmes->Reconhecido(chave);
+}
+
+void TAlertasEmail::MarcarEnviado(const QString& chave, const TCicloAlerta& ciclo) {
+    const bool alguem = std::any_of(ciclo.teEmailsLista.cbegin(), ciclo.teEmailsLista.cend(), PrimeiroNivel);
+    if (m_alarmes && alguem) {
+        m_alarmes->MarcarEnviado(chave, CanalAlarme::Email, NivelDestinatario::kPrimeiro);
+    }
 }
 
 bool TAlertasEmail::PodeEnviar(bool jobEmCurso, const TCicloAlerta& ciclo) const {
@@ -58,6 +77,9 @@ void TAlertasEmail::EnfileirarVoltaram(const TCicloAlerta& ciclo) {
     for (const TAlertaSemLeitura::TSensor& s : voltaram) {
         const QString frase = TAlertaSemLeitura::FraseVoltou(s.nome);
         for (const TContaEmail& conta : ciclo.teEmailsLista) {
+            if (!PrimeiroNivel(conta)) {
+                continue;
+            }
             Enfileirar(conta, frase, prefixo, ciclo);
             m_eventos.GravarLogEventoDB(kTipoEmailSemLeitura, s.termometro,
                                         QLatin1String(TAlertaSemLeitura::kEventoEmail) + frase, conta.dsPara);
@@ -73,9 +95,13 @@ void TAlertasEmail::ComporAlertaEmail(const QList<TLinhaLeitura>& linhas, const 
         ComposicaoAlerta::FinalTemperatura(ciclo.parametros.tboGrauTempExtenso),
         ciclo.parametros.tboAlertarUmidadeRel};
     ComposicaoAlerta::ComporSensores(linhas, opcoes, listas);
+    m_chavesAlarme = ComposicaoAlerta::ChavesSensores(linhas, opcoes.alertarUmidade);
     m_inicioSemLeitura = ttyMensagem.size();
     if (m_semLeitura) {
         m_semLeitura->Compor(listas, QLatin1String(TAlertaSemLeitura::kEventoEmail));
+    }
+    for (qsizetype i = m_inicioSemLeitura; i < ttySensorMensagem.size(); ++i) {
+        m_chavesAlarme << ChaveAlarme::SemLeitura(ttySensorMensagem.at(i));
     }
 }
 
@@ -94,7 +120,8 @@ void TAlertasEmail::Enfileirar(const TContaEmail& conta, const QString& mensagem
 void TAlertasEmail::EnfileirarEmailAlerta(const TCicloAlerta& ciclo) {
     const QString prefixo = TextoAlerta::PrefixoDataHora(m_chaves, ciclo.agora);
     for (int p = 0; p < ttyMensagem.size(); ++p) {
-        if (!m_lista.ReservarEmail(p, ciclo.agora, ciclo.parametros.tinRenviarEmail)) {
+        if (Reconhecido(m_chavesAlarme.value(p)) ||
+            !m_lista.ReservarEmail(p, ciclo.agora, ciclo.parametros.tinRenviarEmail)) {
             continue;
         }
         const QString& mensagem = ttyMensagem.at(p);
@@ -106,10 +133,14 @@ void TAlertasEmail::EnfileirarEmailAlerta(const TCicloAlerta& ciclo) {
             m_semLeitura->MarcarAvisado(ttySensorMensagem.value(p), TAlertaSemLeitura::Canal::Email);
         }
         for (const TContaEmail& conta : ciclo.teEmailsLista) {
+            if (!PrimeiroNivel(conta)) {
+                continue;
+            }
             Enfileirar(conta, mensagem, prefixo, ciclo);
             m_eventos.GravarLogEventoDB(tipo, ttySensorMensagem.value(p), ttyMensagemEvento.value(p),
                                         conta.dsPara);
         }
+        MarcarEnviado(m_chavesAlarme.value(p), ciclo);
     }
 }
 
@@ -122,6 +153,7 @@ void TAlertasEmail::MonitorarEmailModuloRemoto(const TCicloAlerta& ciclo) {
                                      ttyMensagemEventoModRemotoEmail};
     ComposicaoAlerta::ComporModuloRemoto(ciclo.modulo, par.tstModuloRemotoEntrada01,
                                          par.tstModuloRemotoEntrada02, listas);
+    m_chavesAlarmeModulo = ComposicaoAlerta::ChavesModuloRemoto(ciclo.modulo);
     if (tinConfirmaEnvioEmailModRem.Contar(!ttyMensagemModRemotoEmail.isEmpty()) &&
         PodeEnviar(m_fila.FStartedJobMRem(), ciclo)) {
         EnfileirarEmailModuloRemoto(ciclo);
@@ -130,16 +162,27 @@ void TAlertasEmail::MonitorarEmailModuloRemoto(const TCicloAlerta& ciclo) {
 }
 
 void TAlertasEmail::EnfileirarEmailModuloRemoto(const TCicloAlerta& ciclo) {
-    if (!TListaTermometros::Reservar(tdtUltTempExcModRemotoEmail, ciclo.agora,
-                                     ciclo.parametros.tinRenviarEmail)) {
+    QList<int> pendentes;  // the inputs whose alarm nobody acknowledged
+    for (int i = 0; i < ttyMensagemModRemotoEmail.size(); ++i) {
+        if (!Reconhecido(m_chavesAlarmeModulo.value(i))) {
+            pendentes << i;
+        }
+    }
+    if (pendentes.isEmpty() || !TListaTermometros::Reservar(tdtUltTempExcModRemotoEmail, ciclo.agora,
+                                                            ciclo.parametros.tinRenviarEmail)) {
         return;
     }
     const QString prefixo = TextoAlerta::PrefixoDataHora(m_chaves, ciclo.agora);
-    for (const QString& mensagem : ttyMensagemModRemotoEmail) {
+    for (const int i : pendentes) {
+        const QString& mensagem = ttyMensagemModRemotoEmail.at(i);
         for (const TContaEmail& conta : ciclo.teEmailsLista) {
+            if (!PrimeiroNivel(conta)) {
+                continue;
+            }
             Enfileirar(conta, mensagem, prefixo, ciclo);
             m_eventos.GravarLogEventoDB(kTipoEmailModuloRemoto, QStringLiteral("1"), mensagem.trimmed(),
                                         conta.dsPara);
         }
+        MarcarEnviado(m_chavesAlarmeModulo.value(i), ciclo);
     }
 }

@@ -16,9 +16,11 @@ class TListaTermometros;
 // The SMS alert steps of the monitoring cycle: the sensors' alerts (MonitorarSMS) and the remote module's
 // (MonitorarSMSModuloRemoto). Each step words this cycle's alerts (the sentences only go to the event
 // rows), counts the cycles that had any, and on the third such cycle sends the general alert text to
-// every recipient when the resend interval has run out, recording one event per alert and recipient.
-// Sending is synchronous. Lives on the worker thread; every reference given must outlive it.
+// every level-1 recipient when the resend interval has run out, recording one event per alert and
+// recipient. Alerts whose alarm was acknowledged neither count for the resend nor go out. Sending is
+// synchronous. Lives on the worker thread; every reference given must outlive it.
 class TAlertaSemLeitura;
+class TRegistroAlarmes;
 
 class TAlertasSms {
   public:
@@ -34,6 +36,8 @@ class TAlertasSms {
     // The silent-sensor alarm whose sentences join this channel's alerts (none: no such alerts); must
     // outlive this object.
     void DefinirSemLeitura(TAlertaSemLeitura* semLeitura) { m_semLeitura = semLeitura; }
+    // The open alarms: acknowledged ones are skipped, sent ones marked (none: every alert goes out).
+    void DefinirAlarmes(TRegistroAlarmes* alarmes) { m_alarmes = alarmes; }
     // Counters to 0 and the module stamp to "never" (each configuration load).
     void Reiniciar();
 
@@ -51,6 +55,8 @@ class TAlertasSms {
     void EnviarSmsModuloRemoto(const TCicloAlerta& ciclo);
     void Enviar(const TContaSms& conta, const QString& texto, const TCicloAlerta& ciclo);
     void EnviarVoltaram(const TCicloAlerta& ciclo);
+    bool Reconhecido(const QString& chave) const;
+    void MarcarEnviado(const QString& chave, const TCicloAlerta& ciclo);
 
     TListaTermometros& m_lista;
     IArmazemChaves& m_chaves;
@@ -67,5 +73,8 @@ class TAlertasSms {
     TConfirmacaoCiclos tinConfirmaEnvioModRemotoSms;
     QDateTime tdtUltTempExcModRemotoSms;
     TAlertaSemLeitura* m_semLeitura = nullptr;
+    TRegistroAlarmes* m_alarmes = nullptr;
     qsizetype m_inicioSemLeitura = 0;  // first position of ttyMensagemSms that is a silent-sensor alert
+    QStringList m_chavesAlarme;        // the alarm key of each entry of ttyMensagemSms
+    QStringList m_chavesAlarmeModulo;  // the alarm key of each entry of ttyMensagemModRemotoSms
 };

@@ -1,5 +1,6 @@
 #include "ComposicaoAlerta.h"
 
+#include "Alarme.h"
 #include "FaixaLeitura.h"
 #include "TextoAlerta.h"
 #include "UntControleVersao.h"
@@ -58,6 +59,33 @@ void ComporSensores(const QList<TLinhaLeitura>& linhas, const TOpcoes& opcoes, T
             AdicionarUmidade(l, opcoes, listas);
         }
     }
+}
+
+QStringList ChavesSensores(const QList<TLinhaLeitura>& linhas, bool alertarUmidade) {
+    using namespace FaixaLeitura;
+    QStringList chaves;
+    for (const TLinhaLeitura& l : linhas) {
+        const std::optional<double> temperatura = ValorLeitura(l.Temperatura);
+        if (temperatura && FaixaSimples(*temperatura, l.TemperaturaMinima, l.TemperaturaMaxima)) {
+            chaves << ChaveAlarme::Temperatura(l.Termometro);
+        }
+        const std::optional<double> umidade = ValorLeitura(l.Umidade);
+        if (alertarUmidade && umidade && FaixaSimples(*umidade, l.UmidadeMinima, l.UmidadeMaxima)) {
+            chaves << ChaveAlarme::Umidade(l.Termometro);
+        }
+    }
+    return chaves;
+}
+
+QStringList ChavesModuloRemoto(const TEntradasModuloRemoto& modulo) {
+    QStringList chaves;
+    if (Ativa(modulo.S1)) {
+        chaves << ChaveAlarme::Modulo(1);
+    }
+    if (Ativa(modulo.S2)) {
+        chaves << ChaveAlarme::Modulo(2);
+    }
+    return chaves;
 }
 
 QStringList FrasesModuloRemoto(const TEntradasModuloRemoto& modulo, const QString& nomeS1,

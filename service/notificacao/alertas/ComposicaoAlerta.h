@@ -50,9 +50,15 @@ void AdicionarUmidade(const TLinhaLeitura& linha, const TOpcoes& opcoes, TListas
 // a number (FaixaLeitura::ValorLeitura: no sentinel, nothing garbled) out of range for the plain test.
 void ComporSensores(const QList<TLinhaLeitura>& linhas, const TOpcoes& opcoes, TListas& listas);
 
+// The alarm key of each entry ComporSensores adds, in the same order ("T<n>" temperature, "U<n>"
+// humidity; ChaveAlarme).
+QStringList ChavesSensores(const QList<TLinhaLeitura>& linhas, bool alertarUmidade);
+
 // "O Modulo Remoto: " + name + " foi ativada!" for each activated input, S1 before S2.
 QStringList FrasesModuloRemoto(const TEntradasModuloRemoto& modulo, const QString& nomeS1,
                                const QString& nomeS2);
+// The alarm key of each sentence FrasesModuloRemoto gives ("M1", "M2").
+QStringList ChavesModuloRemoto(const TEntradasModuloRemoto& modulo);
 // Clears the lists; with an activated input: one sensor entry "1" and each sentence as message and
 // event text.
 void ComporModuloRemoto(const TEntradasModuloRemoto& modulo, const QString& nomeS1, const QString& nomeS2,

@@ -7,17 +7,21 @@
 
 namespace {
 
-TEST(CatalogoRemoto, VinteENoveMetodosComNomesUnicosNaOrdemDeclarada) {
+// The 29 methods of the original catalogue keep their places; the acknowledgement and the audit trail
+// follow them.
+TEST(CatalogoRemoto, VinteENoveMetodosOriginaisDepoisOsDaTrilhaComNomesUnicos) {
     const auto& m = CatalogoRemoto::Metodos();
-    ASSERT_EQ(m.size(), 29);
+    ASSERT_EQ(m.size(), 34);
     QSet<QString> nomes;
     for (const auto& a : m) {
         nomes.insert(a.nome);
     }
-    EXPECT_EQ(nomes.size(), 29);
+    EXPECT_EQ(nomes.size(), 34);
     EXPECT_EQ(m.first().nome, "GetLerConfiguracaoDecodificar");
-    EXPECT_EQ(m.last().nome, "GetRelatorio_Temp_Umid");
-    EXPECT_EQ(m.last().argumentos.size(), 8);
+    EXPECT_EQ(m.at(28).nome, "GetRelatorio_Temp_Umid");
+    EXPECT_EQ(m.at(28).argumentos.size(), 8);
+    EXPECT_EQ(m.at(29).nome, "SetIdentificarCliente");
+    EXPECT_EQ(CatalogoRemoto::Procurar("SetReconhecerAlarme")->argumentos.size(), 2);
     EXPECT_EQ(CatalogoRemoto::Procurar("SetGravarDadosSensor")->argumentos.size(), 11);
     EXPECT_EQ(CatalogoRemoto::Procurar("SetGravarConfiguracao3")->argumentos.at(3), TipoArgumento::Inteiro);
     EXPECT_EQ(CatalogoRemoto::Procurar("GetSaldoSms")->resultado, TipoResultado::Texto);

@@ -5,8 +5,11 @@
 
 #include "BancosTeste.h"
 #include "Cp1252.h"
+#include "EsquemaBanco.h"
 #include "GravadorLeituras.h"
+#include "TrilhaAuditoria.h"
 #include "UntConfigIni.h"
+#include "VerificacaoTrilha.h"
 
 namespace {
 
@@ -143,6 +146,33 @@ TEST_F(GravadorLeituras, InsercaoQueFalhaEhRegistradaEAsOutrasEntram) {
                        "05/11/2019 08:07:06 Sensor: 123 Temperatura: 23,5 Umidade: 61\n")))
         << registro.toStdString();
     EXPECT_GT(registro.size(), 120);  // the database's own message follows
+}
+
+// With the audit trail, one recording moment is its rows and one batch row; a row the table refuses
+// is logged and left out of both, and the batch is then found intact, until a row is changed outside.
+TEST_F(GravadorLeituras, LoteEncadeadoNaTrilha) {
+    TEsquemaBanco(banco, log).AtualizarBancoLeituras();
+    TTrilhaAuditoria trilha(banco);
+    trilha.SelarLeiturasAnteriores({});
+    gravador.DefinirTrilha(&trilha);
+    const QDateTime momento(QDate(2019, 11, 5), QTime(8, 7, 6, 450));
+    gravador.GravarLeituras({Linha("123", "23,5", "61"), Linha("1", "20", "55,5"), Linha("2", "-4,2", "80")},
+                            parametros, momento);
+    ASSERT_EQ(Linhas().size(), 2);
+    EXPECT_TRUE(
+        Log().join('\n').startsWith("GravarTemperaturaDB - Insert - Parametros: Data Gravação: "
+                                    "05/11/2019 08:07:06 Sensor: 123 Temperatura: 23,5 Umidade: 61\n"));
+    const auto lotes = TVerificacaoTrilha(banco).Listar(momento.date(), momento.date(), true);
+    ASSERT_EQ(lotes.size(), 1);
+    EXPECT_EQ(lotes[0].objeto, "LOTE");
+    EXPECT_EQ(lotes[0].momento, QDateTime(momento.date(), QTime(8, 7, 6)));
+    EXPECT_TRUE(lotes[0].novo.startsWith("2 leituras; sha256 "));
+    EXPECT_TRUE(TVerificacaoTrilha(banco).Verificar(std::nullopt, std::nullopt).integra);
+
+    banco.Executar("UPDATE TEMPERATURA_UMIDADE SET UMIDADE = 50 WHERE TERMOMETRO = '2'");
+    const TEstadoTrilha estado = TVerificacaoTrilha(banco).Verificar(std::nullopt, std::nullopt);
+    ASSERT_FALSE(estado.integra);
+    EXPECT_EQ(estado.problemas.first().elo, lotes[0].id);
 }
 
 TEST_F(GravadorLeituras, SemLogTempTxtNenhumArquivo) {

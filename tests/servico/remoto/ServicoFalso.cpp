@@ -122,8 +122,10 @@ QString TServicoFalso::LerArquivoConfiguracaoStringBD(const QString& chave) {
     return v == QLatin1String("<ausente>") ? QString() : v;
 }
 
-void TServicoFalso::GravarArquivoConfiguracaoStringBD(const QString& chave, const QString& valor) {
-    Registrar("Gravar " + chave + "=" + valor);
+void TServicoFalso::GravarArquivoConfiguracaoStringBD(const QString& chave, const QString& valor,
+                                                      const TAutoria& autoria, bool segredo) {
+    Anotar(autoria);
+    Registrar("Gravar " + chave + "=" + valor + (segredo ? QStringLiteral(" (segredo)") : QString()));
     std::scoped_lock t(m_trava);
     for (auto& par : m_configuracao) {
         if (par.first == chave) {
@@ -163,27 +165,37 @@ TParametrosServico TServicoFalso::Parametros() {
     std::scoped_lock t(m_trava);
     return m_parametros;
 }
-void TServicoFalso::ApagarSessaoEmail() {
+void TServicoFalso::ApagarSessaoEmail(const TAutoria& autoria) {
+    Anotar(autoria);
     Registrar(QStringLiteral("ApagarSessaoEmail"));
 }
-void TServicoFalso::ApagarSessaoSms() {
+void TServicoFalso::ApagarSessaoSms(const TAutoria& autoria) {
+    Anotar(autoria);
     Registrar(QStringLiteral("ApagarSessaoSms"));
 }
-void TServicoFalso::GravarConfEmailConta(const QString& conta, const QString& para) {
-    Registrar("GravarConfEmailConta " + conta + "|" + para);
+// The level text appears only when it is one ("To", as older clients send, keeps the stored level).
+void TServicoFalso::GravarConfEmailConta(const QString& conta, const QString& para, const QString& nivel,
+                                         const TAutoria& autoria) {
+    Anotar(autoria);
+    Registrar("GravarConfEmailConta " + conta + "|" + para + Nivel(nivel));
 }
-void TServicoFalso::GravarConfSmsConta(const QString& conta, const QString& numero, int nrDDD) {
-    Registrar("GravarConfSmsConta " + conta + "|" + numero + "|" + QString::number(nrDDD));
+void TServicoFalso::GravarConfSmsConta(const QString& conta, const QString& numero, int nrDDD,
+                                       const QString& nivel, const TAutoria& autoria) {
+    Anotar(autoria);
+    Registrar("GravarConfSmsConta " + conta + "|" + numero + "|" + QString::number(nrDDD) + Nivel(nivel));
 }
-void TServicoFalso::ApagarSessaoSensorDB() {
+void TServicoFalso::ApagarSessaoSensorDB(const TAutoria& autoria) {
+    Anotar(autoria);
     Registrar(QStringLiteral("ApagarSessaoSensorDB"));
 }
-void TServicoFalso::InserirSensor(const QList<QPair<QString, QVariant>>& campos) {
+void TServicoFalso::InserirSensor(const QList<QPair<QString, QVariant>>& campos, const TAutoria& autoria) {
+    Anotar(autoria);
     Registrar(QStringLiteral("InserirSensor"));
     std::scoped_lock t(m_trava);
     m_inseridos.append(campos);
 }
-void TServicoFalso::RefreshConfiguracao() {
+void TServicoFalso::RefreshConfiguracao(const TAutoria& autoria) {
+    Anotar(autoria);
     Registrar(QStringLiteral("RefreshConfiguracao"));
 }
 QList<TLinhaGrade> TServicoFalso::CopiarGrade(std::chrono::milliseconds limite) {
@@ -227,7 +239,8 @@ int TServicoFalso::ProcurarDispositivo(const QString& tipo, const QString& ip, c
     std::scoped_lock t(m_trava);
     return m_respostaProcura;
 }
-int TServicoFalso::AtualizarHorario() {
+int TServicoFalso::AtualizarHorario(const TAutoria& autoria) {
+    Anotar(autoria);
     Registrar(QStringLiteral("AtualizarHorario"));
     return 200;
 }
@@ -243,7 +256,9 @@ void TServicoFalso::EnviarSmsTeste(const QString& url, const QString& usuario, c
                                    const QString& numero, const QString& mensagem) {
     Registrar("EnviarSmsTeste " + QStringList{url, usuario, senha, numero, mensagem}.join('|'));
 }
-void TServicoFalso::GravarEventoLogPopUp(const QString& sensores, const QString& eventos) {
+void TServicoFalso::GravarEventoLogPopUp(const QString& sensores, const QString& eventos,
+                                         const TAutoria& autoria) {
+    Anotar(autoria);
     for (const auto& [sensor, texto] : TRegistroEventosBD::LinhasPopUp(sensores, eventos)) {
         Registrar(QStringLiteral("GravarLogEventoDB %1|%2|%3|")
                       .arg(TRegistroEventosBD::kEventoPopUp)
@@ -258,4 +273,65 @@ QSqlDatabase TServicoFalso::ConexaoLeituras() {
         throw std::runtime_error("sem banco de leituras");
     }
     return m_banco();
+}
+
+void TServicoFalso::Anotar(const TAutoria& autoria) {
+    std::scoped_lock t(m_trava);
+    m_autoria = autoria;
+}
+TAutoria TServicoFalso::UltimaAutoria() const {
+    std::scoped_lock t(m_trava);
+    return m_autoria;
+}
+QString TServicoFalso::Nivel(const QString& nivel) {
+    bool numero = false;
+    nivel.toInt(&numero);
+    return numero ? " nivel " + nivel : QString();
+}
+void TServicoFalso::RegistrarLeitura(bool ligada, const TAutoria& autoria, const QString& motivo) {
+    Anotar(autoria);
+    Registrar(QStringLiteral("RegistrarLeitura %1%2")
+                  .arg(ligada ? "ligada" : "desligada", motivo.isEmpty() ? QString() : " " + motivo));
+}
+QList<TAlarme> TServicoFalso::AlarmesAbertos() {
+    Registrar(QStringLiteral("AlarmesAbertos"));
+    std::scoped_lock t(m_trava);
+    return m_alarmes;
+}
+QList<TAlarme> TServicoFalso::ReconhecerAlarme(const QString& alvo, const QString& comentario,
+                                               const TAutoria& autoria) {
+    Anotar(autoria);
+    Registrar("ReconhecerAlarme " + alvo + "|" + comentario);
+    std::scoped_lock t(m_trava);
+    for (TAlarme& a : m_alarmes) {
+        if (a.chave == alvo) {
+            if (a.reconhecido) {
+                throw std::invalid_argument("já reconhecido");
+            }
+            a.reconhecido = true;
+            a.reconhecidoPor = autoria.usuario;
+            a.comentario = comentario;
+            return {a};
+        }
+    }
+    throw std::invalid_argument(("O alarme " + alvo + " não está aberto.").toStdString());
+}
+QList<TRegistroTrilha> TServicoFalso::TrilhaAuditoria(const QDate& de, const QDate& ate) {
+    Registrar("TrilhaAuditoria " + de.toString(Qt::ISODate) + "|" + ate.toString(Qt::ISODate));
+    std::scoped_lock t(m_trava);
+    return m_trilha;
+}
+TEstadoTrilha TServicoFalso::VerificarTrilha(const QDate& de, const QDate& ate) {
+    Registrar("VerificarTrilha " + de.toString(Qt::ISODate) + "|" + ate.toString(Qt::ISODate));
+    std::scoped_lock t(m_trava);
+    return m_estadoTrilha;
+}
+void TServicoFalso::DefinirAlarmes(QList<TAlarme> alarmes) {
+    std::scoped_lock t(m_trava);
+    m_alarmes = std::move(alarmes);
+}
+void TServicoFalso::DefinirTrilha(QList<TRegistroTrilha> registros, TEstadoTrilha estado) {
+    std::scoped_lock t(m_trava);
+    m_trilha = std::move(registros);
+    m_estadoTrilha = std::move(estado);
 }

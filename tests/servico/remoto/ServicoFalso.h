@@ -36,10 +36,15 @@ class TServicoFalso : public IServicoRemoto {
     // The grid busy flag; a test holds it as a configuration load would.
     TGradeOcupada gradeOcupada;
     QList<QList<QPair<QString, QVariant>>> SensoresInseridos() const;
+    // Who the last write named.
+    TAutoria UltimaAutoria() const;
+    void DefinirAlarmes(QList<TAlarme> alarmes);
+    void DefinirTrilha(QList<TRegistroTrilha> registros, TEstadoTrilha estado);
 
     // --- IServicoRemoto
     QString LerArquivoConfiguracaoStringBD(const QString& chave) override;
-    void GravarArquivoConfiguracaoStringBD(const QString& chave, const QString& valor) override;
+    void GravarArquivoConfiguracaoStringBD(const QString& chave, const QString& valor,
+                                           const TAutoria& autoria, bool segredo) override;
     QString ChaveCifra() override { return QStringLiteral("LUMAFRESCO"); }
     QList<QPair<QString, QString>> TabelaConfiguracao() override;
     QList<TRegistroSensor> ListaSensores() override;
@@ -47,13 +52,15 @@ class TServicoFalso : public IServicoRemoto {
     QList<TContaSms> ListaSms() override;
     QList<TProvedorSms> ListaProvedoresSms() override;
     TParametrosServico Parametros() override;
-    void ApagarSessaoEmail() override;
-    void ApagarSessaoSms() override;
-    void GravarConfEmailConta(const QString& conta, const QString& para) override;
-    void GravarConfSmsConta(const QString& conta, const QString& numero, int nrDDD) override;
-    void ApagarSessaoSensorDB() override;
-    void InserirSensor(const QList<QPair<QString, QVariant>>& campos) override;
-    void RefreshConfiguracao() override;
+    void ApagarSessaoEmail(const TAutoria& autoria) override;
+    void ApagarSessaoSms(const TAutoria& autoria) override;
+    void GravarConfEmailConta(const QString& conta, const QString& para, const QString& nivel,
+                              const TAutoria& autoria) override;
+    void GravarConfSmsConta(const QString& conta, const QString& numero, int nrDDD, const QString& nivel,
+                            const TAutoria& autoria) override;
+    void ApagarSessaoSensorDB(const TAutoria& autoria) override;
+    void InserirSensor(const QList<QPair<QString, QVariant>>& campos, const TAutoria& autoria) override;
+    void RefreshConfiguracao(const TAutoria& autoria) override;
     QList<TLinhaGrade> CopiarGrade(std::chrono::milliseconds limite) override;
     std::optional<QString> TemperaturaMostrar(int sensor) override;
     TStatusDiscador StatusDiscador() override;
@@ -61,7 +68,7 @@ class TServicoFalso : public IServicoRemoto {
     QString SaldoSms() override;
     int ProcurarDispositivo(const QString& tipo, const QString& ip, const QString& porta,
                             const QString& tempoLimite) override;
-    int AtualizarHorario() override;
+    int AtualizarHorario(const TAutoria& autoria) override;
     void EnviarEmailTeste(const QString& de, const QString& para, const QString& host, const QString& porta,
                           const QString& autenticacao, const QString& usuario, const QString& senha,
                           const QString& modoSsl, const QString& tipoServidor,
@@ -69,11 +76,20 @@ class TServicoFalso : public IServicoRemoto {
     void EnviarSmsTeste(const QString& url, const QString& usuario, const QString& senha,
                         const QString& numero, const QString& mensagem) override;
     // Checks the lines as the service's events log does, then records one call per event.
-    void GravarEventoLogPopUp(const QString& sensores, const QString& eventos) override;
+    void GravarEventoLogPopUp(const QString& sensores, const QString& eventos,
+                              const TAutoria& autoria) override;
     QSqlDatabase ConexaoLeituras() override;
+    void RegistrarLeitura(bool ligada, const TAutoria& autoria, const QString& motivo) override;
+    QList<TAlarme> AlarmesAbertos() override;
+    QList<TAlarme> ReconhecerAlarme(const QString& alvo, const QString& comentario,
+                                    const TAutoria& autoria) override;
+    QList<TRegistroTrilha> TrilhaAuditoria(const QDate& de, const QDate& ate) override;
+    TEstadoTrilha VerificarTrilha(const QDate& de, const QDate& ate) override;
 
   private:
     void Registrar(const QString& chamada);  // records and throws when a failure was injected
+    void Anotar(const TAutoria& autoria);
+    static QString Nivel(const QString& nivel);
 
     mutable std::mutex m_trava;
     QStringList m_chamadas;
@@ -92,6 +108,10 @@ class TServicoFalso : public IServicoRemoto {
     TEntradasModuloRemoto m_modulo;
     QString m_saldo;
     std::function<QSqlDatabase()> m_banco;
+    TAutoria m_autoria;
+    QList<TAlarme> m_alarmes;
+    QList<TRegistroTrilha> m_trilha;
+    TEstadoTrilha m_estadoTrilha;
     std::atomic<int> m_demoraProcura{0};
     std::atomic<int> m_simultaneas{0};
     std::atomic<int> m_maximoSimultaneas{0};

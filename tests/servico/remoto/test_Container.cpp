@@ -105,8 +105,8 @@ TEST_F(Container, TodosOsMetodosPorTls) {
     EXPECT_EQ(p.SetCtrlLeitura("1"), 200);
     EXPECT_TRUE(EstadoProcesso::LeituraAtiva.load());
     EXPECT_EQ(p.SetAtualizarHorario(), 200);
-    servico.GravarArquivoConfiguracaoStringBD("MENSAGEMEMAIL", "Linha 1#Linha 2#");
-    servico.GravarArquivoConfiguracaoStringBD("MENSAGEMSMS", "Alerta#Verifique#");
+    servico.GravarArquivoConfiguracaoStringBD("MENSAGEMEMAIL", "Linha 1#Linha 2#", TAutoria{}, false);
+    servico.GravarArquivoConfiguracaoStringBD("MENSAGEMSMS", "Alerta#Verifique#", TAutoria{}, false);
     EXPECT_EQ(p.GetLerMensagemEmailPad()->QuantidadeLinhas(), 2);
     EXPECT_EQ(p.GetLerMensagemSms()->Valor(1, "DSMENSAGEM").toString(), "Verifique");
     EXPECT_EQ(p.SetTesteEmail("de@x", "para@x", "smtp", "25", "1", "", "", "0", "0", "oi"), 200);
@@ -242,7 +242,8 @@ TEST_F(Container, LeituraDesligadaVoltaQuandoOClienteCai) {
 // A configuration table of about 18 MiB once encoded.
 void EncherConfiguracao(TServicoFalso& servico) {
     for (int i = 0; i < 600; ++i) {
-        servico.GravarArquivoConfiguracaoStringBD(QStringLiteral("CHAVE%1").arg(i), QString(30000, 'v'));
+        servico.GravarArquivoConfiguracaoStringBD(QStringLiteral("CHAVE%1").arg(i), QString(30000, 'v'),
+                                                  TAutoria{}, false);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ApoioRemoto.h"
+#include "CatalogoRemoto.h"
 #include "ServicoFalso.h"
 #include "UntContainer.h"
 
@@ -60,7 +61,7 @@ TEST_F(Ferramenta, StatusTextoETabela) {
     EXPECT_EQ(Rodar({"TServerMethods.GetStatusDiscador"}).out, "||\n");
     const TSaida tabela = Rodar({"GetListaEmail"});
     EXPECT_EQ(tabela.codigo, 0);
-    EXPECT_EQ(tabela.out, "NomeConta  dsPara\nOperador   operador@example.com\n");
+    EXPECT_EQ(tabela.out, "NomeConta  dsPara                Nivel\nOperador   operador@example.com  1\n");
     const TSaida json = Rodar({"--json", "GetLerMensagemSms"});
     EXPECT_TRUE(json.out.startsWith(R"({"resultado":{"colunas":[{"nome":"DSMENSAGEM")"))
         << json.out.toStdString();
@@ -123,7 +124,7 @@ TEST_F(Ferramenta, InteiroInvalidoNaoChegaAoServico) {
 
 TEST_F(Ferramenta, ListaDeMetodos) {
     const TSaida s = Rodar({"--lista"});
-    EXPECT_EQ(s.out.count('\n'), 29);
+    EXPECT_EQ(s.out.count('\n'), CatalogoRemoto::Metodos().size());
     EXPECT_TRUE(s.out.contains("SetGravarConfiguracao3(texto, texto, texto, inteiro) -> inteiro\n"));
 }
 

@@ -239,8 +239,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(ServerMethods, TabelasDeMensagemCortamNoTamanhoDaColuna) {
-    servico.GravarArquivoConfiguracaoStringBD("MENSAGEMEMAIL", QString(600, 'e') + "#");
-    servico.GravarArquivoConfiguracaoStringBD("MENSAGEMSMS", QString(150, 's') + "#curta#");
+    servico.GravarArquivoConfiguracaoStringBD("MENSAGEMEMAIL", QString(600, 'e') + "#", TAutoria{}, false);
+    servico.GravarArquivoConfiguracaoStringBD("MENSAGEMSMS", QString(150, 's') + "#curta#", TAutoria{},
+                                              false);
     const auto email = metodos.GetLerMensagemEmailPad();
     const auto sms = metodos.GetLerMensagemSms();
     ASSERT_TRUE(email && sms);
@@ -628,6 +629,81 @@ TEST_F(ServerMethods, TabelasDoServico) {
     servico.Falhar("ListaEmail");
     EXPECT_FALSE(metodos.GetListaEmail());
     EXPECT_EQ(Log(), QStringList{"GetListaEmail falha simulada"});
+}
+
+}  // namespace
+
+namespace {
+
+// Every write names who asked: the identity the connection declared, as given, and where it came from.
+TEST_F(ServerMethods, IdentidadeDeclaradaVaiComCadaEscrita) {
+    EXPECT_EQ(metodos.SetGravarConfiguracao("TEMPO", "5"), 200);
+    EXPECT_EQ(servico.UltimaAutoria().usuario, "");  // nothing declared yet: recorded empty
+    EXPECT_EQ(metodos.SetIdentificarCliente(QStringLiteral("joão"), "estacao-2"), 200);
+    EXPECT_EQ(metodos.SetGravarConfiguracao2("Plantão", "2", "p@x.com"), 200);
+    const TAutoria a = servico.UltimaAutoria();
+    EXPECT_EQ(a.usuario, QStringLiteral("joão"));
+    EXPECT_EQ(a.host, "estacao-2");
+    EXPECT_EQ(servico.Chamadas().last(), QStringLiteral("GravarConfEmailConta Plantão|p@x.com nivel 2"));
+    EXPECT_EQ(metodos.SetGravarConfiguracaoCodificar("SMSSENHA", "x"), 200);
+    EXPECT_TRUE(servico.Chamadas().last().endsWith("(segredo)"));
+    // A name the trail and the events could not hold is refused, and the one declared before stays.
+    EXPECT_EQ(metodos.SetIdentificarCliente(QStringLiteral("\u674e"), "h"), 401);
+    EXPECT_EQ(metodos.SetIdentificarCliente(QString(101, u'a'), "h"), 401);
+    EXPECT_EQ(metodos.Autoria().usuario, QStringLiteral("joão"));
+}
+
+TEST_F(ServerMethods, LeituraDesligadaVaiParaATrilhaAntes) {
+    EstadoProcesso::LeituraAtiva = true;
+    servico.Falhar("RegistrarLeitura", "trilha fora do ar");
+    EXPECT_EQ(metodos.SetCtrlLeitura("0"), 401);
+    EXPECT_TRUE(EstadoProcesso::LeituraAtiva.load());  // a switch the trail cannot hold is not made
+}
+
+TEST_F(ServerMethods, ReconhecimentoEListaDeAlarmes) {
+    TAlarme a;
+    a.chave = "T3";
+    a.termometro = "3";
+    a.nome = "Sala";
+    a.abertoEm = QDateTime(QDate(2024, 3, 10), QTime(10, 0));
+    a.nivelEmail = 2;
+    servico.DefinirAlarmes({a});
+    metodos.SetIdentificarCliente("ana", "pc-ana");
+    EXPECT_EQ(metodos.SetReconhecerAlarme("T3", "porta fechada"), 200);
+    EXPECT_TRUE(registro.Contem("Alarme T3 reconhecido por ana (pc-ana, "));
+    EXPECT_EQ(metodos.SetReconhecerAlarme("T3", "de novo"), 401);  // already acknowledged
+    EXPECT_TRUE(registro.Contem(QStringLiteral("SetReconhecerAlarme já reconhecido")));
+    EXPECT_EQ(metodos.SetReconhecerAlarme("", "x"), 401);
+    const auto t = metodos.GetAlarmesAbertos();
+    ASSERT_TRUE(t);
+    ASSERT_EQ(t->QuantidadeLinhas(), 1);
+    EXPECT_EQ(t->Valor(0, "RECONHECIDO").toString(), "S");
+    EXPECT_EQ(t->Valor(0, "NIVELEMAIL").toInt(), 2);
+    EXPECT_EQ(t->Valor(0, "ABERTOEM").toDateTime(), a.abertoEm);
+}
+
+TEST_F(ServerMethods, TrilhaEVerificacaoPorPeriodo) {
+    TEstadoTrilha estado;
+    estado.integra = false;
+    estado.registros = 9;
+    estado.problemas = {{7, QDateTime(QDate(2024, 3, 10), QTime(10, 4)), "as leituras foram alteradas"},
+                        {0, QDateTime(QDate(2024, 3, 11), QTime(8, 0)), "sem lote"}};
+    servico.DefinirTrilha({TRegistroTrilha{3, QDateTime(QDate(2024, 3, 10), QTime(9, 0)), "ana", "pc",
+                                           "local", "CONFIGURACAO", "TEMPO", "2", "5", "h2", "h3"}},
+                          estado);
+    const auto lista = metodos.GetTrilhaAuditoria("01/03/2024", "31/03/2024");
+    ASSERT_TRUE(lista);
+    EXPECT_EQ(lista->Valor(0, "VALORNOVO").toString(), "5");
+    EXPECT_TRUE(servico.Chamadas().contains("TrilhaAuditoria 2024-03-01|2024-03-31"));
+    const auto v = metodos.GetVerificarTrilha("", "");  // the whole history
+    ASSERT_TRUE(v);
+    ASSERT_EQ(v->QuantidadeLinhas(), 2);
+    EXPECT_EQ(v->Valor(0, "ESTADO").toString(), "QUEBRADA");
+    EXPECT_EQ(v->Valor(0, "ELO").toLongLong(), 7);
+    EXPECT_EQ(v->Valor(1, "MOTIVO").toString(), "sem lote");
+    EXPECT_TRUE(servico.Chamadas().contains("VerificarTrilha |"));
+    EXPECT_FALSE(metodos.GetTrilhaAuditoria("31/03/2024", "01/03/2024"));  // start after the end
+    EXPECT_FALSE(metodos.GetVerificarTrilha("32/03/2024", "01/04/2024"));
 }
 
 }  // namespace

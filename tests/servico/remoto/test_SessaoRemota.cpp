@@ -241,7 +241,7 @@ TEST_F(Sessao, ResultadoMaiorQueOLimiteViraErroSemFechar) {
         TParametrosSessao{"", impressao, QHostAddress::LocalHost, "4.35.0.29", 4096}, despachante,
         registro.log);
     s->Abrir();
-    servico.GravarArquivoConfiguracaoStringBD("GRANDE", QString(5000, 'x'));
+    servico.GravarArquivoConfiguracaoStringBD("GRANDE", QString(5000, 'x'), TAutoria{}, false);
     const TSaidaSessao r = s->Receber(Chamada(4, "TServerMethods.GetLerConfiguracao"));
     EXPECT_FALSE(r.fechar);
     const QJsonObject erro = Mensagens(r.dados).first();

@@ -1,0 +1,192 @@
+// An excursion end to end against the real service, the device simulator and aiosmtpd: the alarm goes
+// to level 1, nobody answers, it escalates to level 2 after ESCALONAMENTOMIN, an operator acknowledges
+// it through a real remote call, whoever it reached is told, the resends stop and level 3 never comes;
+// the audit trail holds the limit change made before and the acknowledgement with who made it; a
+// reading changed behind the service's back (isql-fb) breaks the chain at its batch.
+
+#include <memory>
+
+#include <QDate>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include "CertificadosTeste.h"
+#include "PortaLivre.h"
+#include "PreparoServico.h"
+#include "ProcessoServico.h"
+#include "ServidorSmtpTeste.h"
+#include "Simulador.h"
+
+namespace {
+
+struct TSaida {
+    int codigo = -1;
+    QString texto;
+};
+
+// The message as text: quoted-printable soft line breaks removed, so phrases are whole.
+QByteArray Texto(const TEventoSmtp& m) {
+    QByteArray d = m.dados;
+    d.replace("=\r\n", "");
+    return d;
+}
+
+class ReconhecimentoEscalonamento : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(qEnvironmentVariable("FIREBIRD").isEmpty())
+            << "rode com scripts/ambiente-firebird.sh: o isql-fb abre o banco junto com o serviço";
+        ASSERT_TRUE(
+            simulador.Iniciar(R"({"rede":"auto","sensores":[{"numero":1,"temperatura":23.5,"umidade":61}]})"))
+            << simulador.Erro().toStdString();
+        smtp = std::make_unique<TServidorSmtpTeste>(certificados, TServidorSmtpTeste::TOpcoes{});
+        ASSERT_TRUE(smtp->Iniciar());
+        const QByteArray ini =
+            QStringLiteral(
+                "[INICIALIZAR]\r\nINICILIZAR=0\r\nTEMPO=0\r\nNOTIFICAREMAIL=SIM\r\nTEMPOREEMAIL=1\r\n"
+                "SMTPSERVER=127.0.0.1\r\nSMTPPORTA=%1\r\nEMAILDEPAD=alarme@exemplo.com\r\n"
+                "ESCALONAMENTOMIN=1\r\nALERTASEMLEITURAMIN=0\r\nALERTARUMIDADE=NÃO\r\n"
+                "[SENSOR1]\r\nNOMESENSOR=Camara 1\r\nTEMPERATURAMINIMA=18\r\nTEMPERATURAMAXIMA=30\r\n"
+                "UMIDADEMINIMA=1\r\nUMIDADEMAXIMA=99\r\nIP=%2\r\nPORTA=8204\r\nSTATUS=S\r\n"
+                "[Ana]\r\nEMAIL=ana@exemplo.com\r\n[Bia]\r\nEMAIL=bia@exemplo.com\r\n[Caio]\r\nEMAIL=caio@"
+                "exemplo.com\r\n")
+                .arg(smtp->Porta())
+                .arg(simulador.EnderecoSensor(1))
+                .toLatin1();
+        ASSERT_TRUE(PreparoServico::Preparar(pasta, ini));
+        porta = PortaLivre();
+        ASSERT_NE(porta, 0);
+        pasta.Gravar("ArvalisServico.ini",
+                     QStringLiteral("[INICIALIZAR]\r\nPORTAREMOTA=%1\r\n").arg(porta).toLatin1());
+        servico = std::make_unique<TProcessoServico>(pasta);
+        ASSERT_TRUE(servico->IniciarEEsperar()) << servico->Stderr().toStdString();
+    }
+
+    // arvalis-remoto against the service, as the operator "Maria Operadora" ("--json" for tables).
+    TSaida Remoto(const QStringList& argumentos, bool json = false) {
+        QProcess p;
+        QStringList opcoes{"--porta", QString::number(porta), "--usuario", "Maria Operadora"};
+        if (json) {
+            opcoes << "--json";
+        }
+        p.start(QStringLiteral(ARVALIS_REMOTO_EXE), opcoes + argumentos);
+        if (!p.waitForFinished(180000)) {
+            p.kill();
+            p.waitForFinished();
+        }
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
+    }
+    int Mensagens(const QString& para, const QByteArray& trecho) const {
+        int n = 0;
+        for (const TEventoSmtp& m : smtp->Mensagens()) {
+            n += m.para.contains(para) && Texto(m).contains(trecho) ? 1 : 0;
+        }
+        return n;
+    }
+    // The rows of a table method called with "--json".
+    QJsonArray Linhas(const QStringList& argumentos) {
+        const TSaida s = Remoto(argumentos, true);
+        return QJsonDocument::fromJson(s.texto.toUtf8())
+            .object()
+            .value("resultado")
+            .toObject()
+            .value("linhas")
+            .toArray();
+    }
+
+    TPastaTeste pasta;
+    TProcessoSimulador simulador;
+    TCertificadosTeste certificados;
+    std::unique_ptr<TServidorSmtpTeste> smtp;
+    std::unique_ptr<TProcessoServico> servico;
+    quint16 porta = 0;
+};
+
+TEST_F(ReconhecimentoEscalonamento, NivelUmEscalonaReconheceEParaEATrilhaGuardaTudo) {
+    const QString hoje = QDate::currentDate().toString("dd/MM/yyyy");
+    // Levels: Bia 2 and Caio 3 (Ana stays 1, as every imported recipient); the maximum down to 28 °C.
+    ASSERT_EQ(Remoto({"SetGravarConfiguracao2", "Bia", "2", "bia@exemplo.com"}).texto.trimmed(), "200");
+    ASSERT_EQ(Remoto({"SetGravarConfiguracao2", "Caio", "3", "caio@exemplo.com"}).texto.trimmed(), "200");
+    ASSERT_EQ(Remoto({"SetGravarDadosSensor", "E", "", "", "", "", "", "", "", "", "", ""}).texto.trimmed(),
+              "200");
+    ASSERT_EQ(Remoto({"SetGravarDadosSensor", "I", "1", "Camara 1", "18", "28", "1", "99",
+                      simulador.EnderecoSensor(1), "8204", "", "S"})
+                  .texto.trimmed(),
+              "200");
+    ASSERT_EQ(Remoto({"SetGravarDadosSensor", "R", "", "", "", "", "", "", "", "", "", ""}).texto.trimmed(),
+              "200");
+
+    ASSERT_TRUE(simulador.Executar("SENSOR 1 VALOR 29.0 61"));  // above the new maximum only
+    ASSERT_TRUE(
+        EsperarAte([&] { return Mensagens("ana@exemplo.com", "Sensor Camara 1 atingiu") > 0; }, 120000))
+        << smtp->Stderr().toStdString();
+    EXPECT_EQ(Mensagens("bia@exemplo.com", "Camara 1"), 0);  // level 2 waits for the minute
+
+    ASSERT_TRUE(
+        EsperarAte([&] { return Mensagens("bia@exemplo.com", "alarme sem reconhecimento") > 0; }, 150000));
+    EXPECT_EQ(Mensagens("caio@exemplo.com", "Camara 1"), 0);
+    const QJsonArray abertos = Linhas({"GetAlarmesAbertos"});
+    ASSERT_EQ(abertos.size(), 1);
+    EXPECT_EQ(abertos[0].toArray()[0].toString(), "T1");
+
+    ASSERT_EQ(Remoto({"SetReconhecerAlarme", "T1", "Porta da camara fechada, ventilador ok"}).texto.trimmed(),
+              "200");
+    const QByteArray aviso = "Alarme de Camara 1 reconhecido por Maria Operadora: Porta da camara fechada";
+    ASSERT_TRUE(EsperarAte(
+        [&] { return Mensagens("ana@exemplo.com", aviso) == 1 && Mensagens("bia@exemplo.com", aviso) == 1; },
+        60000));
+    EXPECT_EQ(Mensagens("caio@exemplo.com", aviso), 0);  // level 3 was never reached
+    const int alertasAna = Mensagens("ana@exemplo.com", "Sensor Camara 1 atingiu");
+
+    // A resend was due every minute and level 3 after two: neither comes once acknowledged.
+    QThread::sleep(75);
+    EXPECT_EQ(Mensagens("ana@exemplo.com", "Sensor Camara 1 atingiu"), alertasAna);
+    EXPECT_EQ(Mensagens("caio@exemplo.com", "Camara 1"), 0);
+
+    // The trail: the new maximum with its old value, and the acknowledgement with who made it.
+    const QJsonArray trilha = Linhas({"GetTrilhaAuditoria", hoje, hoje});
+    bool limite = false;
+    bool reconhecimento = false;
+    for (const QJsonValue& v : trilha) {
+        const QJsonArray r = v.toArray();
+        const QString tipo = r[5].toString();
+        if (tipo == "SENSOR" && r[6].toString() == "1") {
+            limite = r[7].toString().contains("TEMPERATURAMAXIMA=30.00") &&
+                     r[8].toString().contains("TEMPERATURAMAXIMA=28.00") &&
+                     r[2].toString() == "Maria Operadora";
+        }
+        if (tipo == "RECONHECIMENTO") {
+            reconhecimento = r[6].toString() == "T1" && r[2].toString() == "Maria Operadora" &&
+                             r[8].toString().contains("Porta da camara fechada");
+        }
+    }
+    EXPECT_TRUE(limite) << QJsonDocument(trilha).toJson().toStdString();
+    EXPECT_TRUE(reconhecimento) << QJsonDocument(trilha).toJson().toStdString();
+    QJsonArray estado = Linhas({"GetVerificarTrilha", hoje, hoje});
+    ASSERT_FALSE(estado.isEmpty());
+    EXPECT_EQ(estado[0].toArray()[0].toString(), "INTEGRA") << QJsonDocument(estado).toJson().toStdString();
+
+    // A reading changed with isql-fb, as someone with the database file could.
+    QProcess isql;
+    isql.start("isql-fb", {"-q", "-u", "SYSDBA", "-p", "x", "-ch", "UTF8", pasta.Arquivo("Termometro.gdb")});
+    ASSERT_TRUE(isql.waitForStarted());
+    isql.write("UPDATE TEMPERATURA_UMIDADE SET TEMPERATURA = 4.5 ROWS 1;\nCOMMIT;\nQUIT;\n");
+    isql.closeWriteChannel();
+    ASSERT_TRUE(isql.waitForFinished(60000));
+    ASSERT_EQ(isql.exitCode(), 0) << isql.readAllStandardError().toStdString();
+    estado = Linhas({"GetVerificarTrilha", hoje, hoje});
+    ASSERT_FALSE(estado.isEmpty());
+    const QJsonArray primeiro = estado[0].toArray();
+    EXPECT_EQ(primeiro[0].toString(), "QUEBRADA");
+    EXPECT_GT(primeiro[1].toInteger(), 0);  // the batch row named
+    EXPECT_TRUE(primeiro[3].toString().contains("foram alteradas depois de gravadas"))
+        << primeiro[3].toString().toStdString();
+
+    EXPECT_EQ(servico->Terminar(), 0);
+}
+
+}  // namespace
