@@ -77,6 +77,12 @@ QString TDadosRelatorio::Resolver(int linha, const QString& nome, const QString&
     if (nome == QLatin1String("PAGINAS")) {
         return QString::number(paginas);
     }
+    if (nome == QLatin1String("ALTERACOESLIMITES")) {
+        return alteracoesLimites;
+    }
+    if (nome == QLatin1String("ESTADOTRILHA")) {
+        return estadoTrilha;
+    }
     const int l = linha < 0 ? 0 : linha;
     if (nome == QLatin1String("DT")) {
         return l < Linhas()

@@ -28,6 +28,8 @@ class TDadosRelatorio {
     QLocale local = QLocale::c();
     int pagina = 0;
     int paginas = 0;
+    QString alteracoesLimites;  // ALTERACOESLIMITES (TrilhaRelatorio::AlteracoesLimites)
+    QString estadoTrilha;       // ESTADOTRILHA (TrilhaRelatorio::TextoEstado)
 
     int Linhas() const { return tabela.QuantidadeLinhas(); }
     // The text of "nome" for row "linha" (-1: no row; row fields then come from the first row).

@@ -284,7 +284,8 @@ class TLeitor {
     }
 
     bool NomeConhecido(const QString& nome) const {
-        if (NomesRelatorio::Campos().contains(nome) || NomesRelatorio::Variaveis().contains(nome)) {
+        if (NomesRelatorio::Campos().contains(nome) || NomesRelatorio::CamposTrilha().contains(nome) ||
+            NomesRelatorio::Variaveis().contains(nome)) {
             return true;
         }
         for (const TResumoDef& r : m_layout.resumos) {

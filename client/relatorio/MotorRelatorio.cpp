@@ -50,6 +50,8 @@ TMotorRelatorio::TMotorRelatorio(LayoutRelatorio::TLayout layout, const TTabelaR
     m_dados.titrel = VariaveisRelatorio::Titulo(p.tipo, p.leitura, p.inicio, p.fim, p.padraoData);
     m_dados.diaAtual = VariaveisRelatorio::DataHora(
         p.agora.isValid() ? p.agora : QDateTime::currentDateTime(), p.padraoData, p.padraoHora);
+    m_dados.alteracoesLimites = p.alteracoesLimites;
+    m_dados.estadoTrilha = p.estadoTrilha;
 }
 
 TMotorRelatorio TMotorRelatorio::ComLayout(LayoutRelatorio::TLayout layout) const {

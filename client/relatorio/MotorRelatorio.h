@@ -31,7 +31,9 @@ class TMotorRelatorio {
         QString padraoData = QStringLiteral("dd/mm/yyyy");
         QString padraoHora = QStringLiteral("hh:nn");
         QLocale local = QLocale::c();
-        QDateTime agora;  // DIAATUAL
+        QDateTime agora;            // DIAATUAL
+        QString alteracoesLimites;  // ALTERACOESLIMITES
+        QString estadoTrilha;       // ESTADOTRILHA
     };
 
     TMotorRelatorio(LayoutRelatorio::TLayout layout, const TTabelaRemota& tabela, const TPedido& pedido);

@@ -24,6 +24,9 @@ QString Titulo(TipoRelatorio tipo, TipoLeitura leitura, const QDateTime& inicio,
         case TipoRelatorio::Eventos:
             prefixo = QString::fromUtf8("Relatório de eventos no período: ");
             break;
+        case TipoRelatorio::Auditoria:
+            prefixo = QString::fromUtf8("Trilha de auditoria no período: ");
+            break;
     }
     return prefixo + FormatoDataHora::Formatar(padraoData, inicio) + QString::fromUtf8(" à ") +
            FormatoDataHora::Formatar(padraoData, fim);
@@ -41,6 +44,8 @@ QString ArquivoLayout(TipoRelatorio tipo, TipoLeitura leitura) {
         case TipoRelatorio::Graficos:
             return leitura == TipoLeitura::Temperatura ? QStringLiteral("GraficoTemperatura.xml")
                                                        : QStringLiteral("GraficoUmidade.xml");
+        case TipoRelatorio::Auditoria:
+            return QStringLiteral("RelTrilhaAuditoria.xml");
         case TipoRelatorio::Eventos:
             break;
     }

@@ -143,7 +143,7 @@ QString TRelatorioTempUmid::Instrucao(QChar tipoRel, QChar tipoLeitura) {
                   QStringLiteral("E.dsevento,"),
                   QStringLiteral("0 AS TEMPMIN, 0 AS TEMPMAX, 0 AS UMIDMIN, 0 AS UMIDMAX"),
                   QStringLiteral("FROM EVENTO E"),
-                  QStringLiteral("WHERE E.tpEvento  in (1,2,3,4,5,6,7,8,9,10,11,12)"),
+                  QStringLiteral("WHERE E.tpEvento  in (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15)"),
                   QStringLiteral("AND E.dtgravacao between :dtIni and :dtFin"),
                   QStringLiteral("ORDER BY DTGRAVACAO")};
     } else if (tipoRel == u'R') {

@@ -1,8 +1,9 @@
 // An excursion end to end against the real service, the device simulator and aiosmtpd: the alarm goes
 // to level 1, nobody answers, it escalates to level 2 after ESCALONAMENTOMIN, an operator acknowledges
 // it through a real remote call, whoever it reached is told, the resends stop and level 3 never comes;
-// the audit trail holds the limit change made before and the acknowledgement with who made it; a
-// reading changed behind the service's back (isql-fb) breaks the chain at its batch.
+// the audit trail holds the limit change made before and the acknowledgement with who made it, and the
+// reading report shows the limit change; a reading changed behind the service's back (isql-fb) makes
+// arvalis-relatorio --auditoria name the broken link.
 
 #include <memory>
 
@@ -88,6 +89,17 @@ class ReconhecimentoEscalonamento : public testing::Test {
         return n;
     }
     // The rows of a table method called with "--json".
+    // arvalis-relatorio against the service.
+    TSaida Relatorio(const QStringList& argumentos) {
+        QProcess p;
+        p.start(QStringLiteral(ARVALIS_RELATORIO_EXE),
+                QStringList{"--host", "127.0.0.1", "--porta", QString::number(porta)} + argumentos);
+        if (!p.waitForFinished(180000)) {
+            p.kill();
+            p.waitForFinished();
+        }
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
+    }
     QJsonArray Linhas(const QStringList& argumentos) {
         const TSaida s = Remoto(argumentos, true);
         return QJsonDocument::fromJson(s.texto.toUtf8())
@@ -166,9 +178,24 @@ TEST_F(ReconhecimentoEscalonamento, NivelUmEscalonaReconheceEParaEATrilhaGuardaT
     }
     EXPECT_TRUE(limite) << QJsonDocument(trilha).toJson().toStdString();
     EXPECT_TRUE(reconhecimento) << QJsonDocument(trilha).toJson().toStdString();
-    QJsonArray estado = Linhas({"GetVerificarTrilha", hoje, hoje});
-    ASSERT_FALSE(estado.isEmpty());
-    EXPECT_EQ(estado[0].toArray()[0].toString(), "INTEGRA") << QJsonDocument(estado).toJson().toStdString();
+    const TSaida integra = Relatorio({"--auditoria", "--de", hoje, "--ate", hoje});
+    EXPECT_EQ(integra.codigo, 0) << integra.texto.toStdString();
+    EXPECT_TRUE(integra.texto.contains(QString::fromUtf8("Cadeia íntegra"))) << integra.texto.toStdString();
+    EXPECT_TRUE(integra.texto.contains("RECONHECIMENTO T1"));
+    EXPECT_TRUE(integra.texto.contains("Maria Operadora"));
+
+    // The reading report of the day says when the maximum changed, and from what.
+    const QString arquivo = pasta.Arquivo("leituras.txt");
+    const TSaida leituras =
+        Relatorio({"--tipo", "leituras", "--sensor", "1", "--de", hoje, "--ate", hoje, "--txt", arquivo});
+    ASSERT_EQ(leituras.codigo, 0) << leituras.texto.toStdString();
+    const QString relatorio = QString::fromUtf8(pasta.LerBytes("leituras.txt"));
+    EXPECT_TRUE(relatorio.contains(QString::fromUtf8("Alterações de limites no período:")))
+        << relatorio.toStdString();
+    EXPECT_TRUE(relatorio.contains("(Maria Operadora, ")) << relatorio.toStdString();
+    EXPECT_TRUE(relatorio.contains("30.00 °C para 18.00 a 28.00") ||
+                relatorio.contains("30,00 °C para 18,00 a 28,00"))
+        << relatorio.toStdString();
 
     // A reading changed with isql-fb, as someone with the database file could.
     QProcess isql;
@@ -178,13 +205,11 @@ TEST_F(ReconhecimentoEscalonamento, NivelUmEscalonaReconheceEParaEATrilhaGuardaT
     isql.closeWriteChannel();
     ASSERT_TRUE(isql.waitForFinished(60000));
     ASSERT_EQ(isql.exitCode(), 0) << isql.readAllStandardError().toStdString();
-    estado = Linhas({"GetVerificarTrilha", hoje, hoje});
-    ASSERT_FALSE(estado.isEmpty());
-    const QJsonArray primeiro = estado[0].toArray();
-    EXPECT_EQ(primeiro[0].toString(), "QUEBRADA");
-    EXPECT_GT(primeiro[1].toInteger(), 0);  // the batch row named
-    EXPECT_TRUE(primeiro[3].toString().contains("foram alteradas depois de gravadas"))
-        << primeiro[3].toString().toStdString();
+    const TSaida quebrada = Relatorio({"--auditoria", "--de", hoje, "--ate", hoje});
+    EXPECT_EQ(quebrada.codigo, 5) << quebrada.texto.toStdString();
+    EXPECT_TRUE(quebrada.texto.contains("Cadeia QUEBRADA no registro ")) << quebrada.texto.toStdString();
+    EXPECT_TRUE(quebrada.texto.contains("foram alteradas depois de gravadas"))
+        << quebrada.texto.toStdString();
 
     EXPECT_EQ(servico->Terminar(), 0);
 }

@@ -70,7 +70,8 @@ conteudo=$(dpkg-deb -c "$P")
 for arquivo in ./usr/bin/ArvalisPainel ./usr/bin/arvalis-relatorio ./usr/share/applications/arvalis-painel.desktop \
                ./usr/share/icons/hicolor/scalable/apps/arvalis-painel.svg ./usr/share/arvalis/PT_BR.INI \
                ./usr/share/arvalis/RelTemperaturaUmidade.xml ./usr/share/arvalis/GraficoTemperatura.xml \
-               ./usr/share/arvalis/GraficoUmidade.xml ./usr/share/arvalis/RelEvento.xml; do
+               ./usr/share/arvalis/GraficoUmidade.xml ./usr/share/arvalis/RelEvento.xml \
+               ./usr/share/arvalis/RelTrilhaAuditoria.xml; do
   tem "$conteudo" " $arquivo\$" "arvalis-painel sem $arquivo"
 done
 if command -v desktop-file-validate >/dev/null; then

@@ -8,8 +8,8 @@ namespace {
 // What the designer saves reads back as the same layout, for every shipped one (so written twice,
 // the text is the same), with special characters escaped.
 TEST(EscritorLayout, IdaEVolta) {
-    for (const char* nome :
-         {"RelTemperaturaUmidade.xml", "GraficoTemperatura.xml", "GraficoUmidade.xml", "RelEvento.xml"}) {
+    for (const char* nome : {"RelTemperaturaUmidade.xml", "GraficoTemperatura.xml", "GraficoUmidade.xml",
+                             "RelEvento.xml", "RelTrilhaAuditoria.xml"}) {
         LayoutRelatorio::TLayout l = LeitorLayout::Carregar(QStringLiteral(ARVALIS_MODELOS) + nome);
         l.bandas[0].campos[0].texto = QString::fromUtf8("<A&B> \"x\";\n[DIAATUAL]");
         const QByteArray xml = EscritorLayout::Escrever(l);

@@ -7,9 +7,9 @@ namespace {
 
 using namespace LayoutRelatorio;
 
-TEST(Layout, OsQuatroModelosEntreguesCarregam) {
-    for (const char* nome :
-         {"RelTemperaturaUmidade.xml", "GraficoTemperatura.xml", "GraficoUmidade.xml", "RelEvento.xml"}) {
+TEST(Layout, OsModelosEntreguesCarregam) {
+    for (const char* nome : {"RelTemperaturaUmidade.xml", "GraficoTemperatura.xml", "GraficoUmidade.xml",
+                             "RelEvento.xml", "RelTrilhaAuditoria.xml"}) {
         SCOPED_TRACE(nome);
         TLayout l;
         ASSERT_NO_THROW(l = LeitorLayout::Carregar(QStringLiteral(ARVALIS_MODELOS) + nome));

@@ -151,7 +151,9 @@ TEST_F(Motor, CsvNeutralizaNomeDeSensorComoFormula) {
 }
 
 TEST_F(Motor, TextoTemOTituloAsLinhasEOResumo) {
-    TMotorRelatorio motor(Modelo("RelTemperaturaUmidade.xml"), Leituras(3), Pedido(TipoRelatorio::Leituras));
+    TMotorRelatorio::TPedido pedido = Pedido(TipoRelatorio::Leituras);
+    pedido.alteracoesLimites = QString::fromUtf8("Limites sem alteração no período.");
+    TMotorRelatorio motor(Modelo("RelTemperaturaUmidade.xml"), Leituras(3), pedido);
     motor.ExportarTexto(Arquivo("t.txt"));
     QFile f(Arquivo("t.txt"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -162,7 +164,9 @@ TEST_F(Motor, TextoTemOTituloAsLinhasEOResumo) {
     EXPECT_TRUE(texto.contains(QString::fromUtf8("mínima 4,3 °C, máxima 5,3 °C")));
     EXPECT_TRUE(
         texto.contains(QString::fromUtf8("Limites: temperatura de 2,0 a 8,0 °C, umidade de 30,0 a 80,0 %")));
-    EXPECT_EQ(texto.count('\n'), 4 + 1 + 3 + 1);  // title (four lines), header, rows, summary on one line
+    EXPECT_TRUE(texto.contains(QString::fromUtf8("Limites sem alteração no período.")));
+    // Title (five lines: with the limit changes of the period), header, rows, summary on one line.
+    EXPECT_EQ(texto.count('\n'), 5 + 1 + 3 + 1);
 }
 
 TEST_F(Motor, EventosCrescemComOTexto) {

@@ -1,9 +1,11 @@
 // arvalis-relatorio [--host H] [--porta P] [--chave K] --tipo
 // leituras|grafico-temperatura|grafico-umidade|eventos
 //                   --sensor N --de dd/mm/yyyy --ate dd/mm/yyyy (--pdf F | --csv F | --txt F)
+// arvalis-relatorio [--host H] [--porta P] [--chave K] --auditoria --de dd/mm/yyyy --ate dd/mm/yyyy
+//                   [--pdf F | --csv F | --txt F]
 // The report window's fetch, period checks, layouts and engine, without a window. Exit status: 0 done,
 // 1 the service cannot be reached (or gave no table), 2 bad options or period, 3 no rows, 4 the layout
-// or the output file failed.
+// or the output file failed, 5 (--auditoria) the audit trail's chain is broken.
 
 #include <cstdio>
 
@@ -13,16 +15,18 @@
 #include "BuscaRelatorio.h"
 #include "ConexaoRemotaCliente.h"
 #include "ErroRemoto.h"
+#include "ExportacaoTexto.h"
 #include "LeitorLayout.h"
 #include "LocalUsuario.h"
 #include "MotorRelatorio.h"
 #include "PastaPainel.h"
+#include "TrilhaRelatorio.h"
 #include "UntClientMethods.h"
 #include "UntIdioma.h"
 
 namespace {
 
-enum Saida { kOk = 0, kSemServico = 1, kUso = 2, kSemRegistro = 3, kFalhaDocumento = 4 };
+enum Saida { kOk = 0, kSemServico = 1, kUso = 2, kSemRegistro = 3, kFalhaDocumento = 4, kCadeiaQuebrada = 5 };
 
 struct TOpcoes {
     TParametrosConexao conexao;
@@ -31,6 +35,7 @@ struct TOpcoes {
     int sensor = 0;
     QDate de, ate;
     QString pdf, csv, txt;
+    bool auditoria = false;  // the audit trail of the period instead of a report of readings or events
 };
 
 void Escrever(FILE* destino, const QString& texto) {
@@ -51,6 +56,9 @@ int Uso(const QString& erro) {
             "uso: arvalis-relatorio [--host H] [--porta P] [--chave K] --tipo "
             "leituras|grafico-temperatura|grafico-umidade|eventos --sensor N --de dd/mm/aaaa --ate "
             "dd/mm/aaaa (--pdf ARQUIVO | --csv ARQUIVO | --txt ARQUIVO)\n"
+            "     arvalis-relatorio [--host H] [--porta P] [--chave K] --auditoria --de dd/mm/aaaa --ate "
+            "dd/mm/aaaa [--pdf ARQUIVO | --csv ARQUIVO | --txt ARQUIVO]\n"
+            "     (sem arquivo, a trilha e o estado da cadeia vão para a saída; cadeia quebrada: saída 5)\n"
             "     host, porta e chave vêm de ArvalisPainel.ini quando não dados; a chave também pode vir "
             "da variável ARVALIS_CHAVEACESSO\n"));
     return kUso;
@@ -71,7 +79,8 @@ bool LerTipo(const QString& v, TOpcoes* o) {
 }
 
 // Reads the options; returns an error text, or empty when they are usable.
-QString LerOpcoes(const QStringList& a, TOpcoes* o) {
+QString LerOpcoes(QStringList a, TOpcoes* o) {
+    o->auditoria = a.removeAll(QStringLiteral("--auditoria")) > 0;
     o->conexao = TParametrosConexao::LerArquivoIni(PastaPainel::Caminho());
     if (const QString chave = qEnvironmentVariable("ARVALIS_CHAVEACESSO"); !chave.isEmpty()) {
         o->conexao.chave = chave;
@@ -114,6 +123,15 @@ QString LerOpcoes(const QStringList& a, TOpcoes* o) {
             return QStringLiteral("valor inválido para %1: %2").arg(op, v);
         }
     }
+    const int saidas = int(!o->pdf.isEmpty()) + int(!o->csv.isEmpty()) + int(!o->txt.isEmpty());
+    if (o->auditoria) {
+        if (temTipo || o->sensor != 0 || !o->de.isValid() || !o->ate.isValid() || saidas > 1) {
+            return QStringLiteral(
+                "--auditoria pede --de e --ate, e no máximo uma saída, sem --tipo nem --sensor");
+        }
+        o->tipo = TipoRelatorio::Auditoria;
+        return {};
+    }
     if (!temTipo || (o->sensor == 0 && o->tipo != TipoRelatorio::Eventos) || !o->de.isValid() ||
         !o->ate.isValid()) {
         return QStringLiteral("--tipo, --sensor, --de e --ate são obrigatórios");
@@ -121,7 +139,7 @@ QString LerOpcoes(const QStringList& a, TOpcoes* o) {
     if (o->sensor == 0) {
         o->sensor = 1;  // the event list ignores the sensor
     }
-    if (int(!o->pdf.isEmpty()) + int(!o->csv.isEmpty()) + int(!o->txt.isEmpty()) != 1) {
+    if (saidas != 1) {
         return QStringLiteral("escolha uma saída: --pdf, --csv ou --txt");
     }
     return {};
@@ -144,6 +162,7 @@ int Executar(const TOpcoes& o) {
     p.fim = o.ate;
 
     std::optional<TTabelaRemota> tabela;
+    std::optional<TrilhaRelatorio::TTrilha> trilha;
     QString horaMinuto;
     try {
         TConexaoRemotaCliente conexao(o.conexao);
@@ -151,6 +170,9 @@ int Executar(const TOpcoes& o) {
         TServerMethodsClient proxy(conexao);
         tabela = BuscaRelatorio::Buscar(proxy, p);
         horaMinuto = BuscaRelatorio::HoraMinutoPadrao(proxy);
+        if (o.tipo == TipoRelatorio::Leituras) {
+            trilha = TrilhaRelatorio::Buscar(proxy, o.de, o.ate);  // the limit changes of the period
+        }
     } catch (const std::exception& e) {
         return Falha(kSemServico, QStringLiteral("serviço inacessível em %1:%2: %3")
                                       .arg(o.conexao.host)
@@ -176,6 +198,10 @@ int Executar(const TOpcoes& o) {
         pedido.padraoData = local.formatoData;
         pedido.padraoHora = VariaveisRelatorio::PadraoHora(horaMinuto);
         pedido.local = local.local;
+        if (trilha) {
+            pedido.alteracoesLimites = TrilhaRelatorio::AlteracoesLimites(
+                trilha->registros, o.sensor, pedido.padraoData, pedido.padraoHora, local.local);
+        }
         TMotorRelatorio motor(LeitorLayout::Carregar(BuscaRelatorio::CaminhoLayout(
                                   PastaPainel::Caminho(), PastaPainel::PastaExecutavel(), arquivo)),
                               *tabela, pedido);
@@ -192,6 +218,68 @@ int Executar(const TOpcoes& o) {
     return kOk;
 }
 
+// The trail of the period and the chain's state: printed, or written with the trail's layout.
+int ExecutarAuditoria(const TOpcoes& o) {
+    if (o.de > o.ate) {
+        return Falha(kUso, UntIdioma::LerMensagemIdioma(
+                               QString::fromUtf8("Período Inicial é Maior que Período Final."),
+                               QStringLiteral("cstErroPeriodoIniMaiorFim")));
+    }
+    const TLocalUsuario local = TLocalUsuario::Capturar();
+    std::optional<TrilhaRelatorio::TTrilha> trilha;
+    QString horaMinuto;
+    try {
+        TConexaoRemotaCliente conexao(o.conexao);
+        conexao.Conectar();
+        TServerMethodsClient proxy(conexao);
+        trilha = TrilhaRelatorio::Buscar(proxy, o.de, o.ate);
+        horaMinuto = BuscaRelatorio::HoraMinutoPadrao(proxy);
+    } catch (const std::exception& e) {
+        return Falha(kSemServico, QStringLiteral("serviço inacessível em %1:%2: %3")
+                                      .arg(o.conexao.host)
+                                      .arg(o.conexao.porta)
+                                      .arg(QString::fromUtf8(e.what())));
+    }
+    if (!trilha) {
+        return Falha(kSemServico, QStringLiteral("o serviço não devolveu a trilha de auditoria"));
+    }
+    const QString padraoHora = VariaveisRelatorio::PadraoHora(horaMinuto);
+    const QString estado = TrilhaRelatorio::TextoEstado(trilha->verificacao, local.formatoData, padraoHora);
+    const int saida = TrilhaRelatorio::Integra(trilha->verificacao) ? kOk : kCadeiaQuebrada;
+    const TTabelaRemota linhas = TrilhaRelatorio::Linhas(trilha->registros);
+    TMotorRelatorio::TPedido pedido;
+    pedido.tipo = TipoRelatorio::Auditoria;
+    const PedidoRelatorio::TPeriodo periodo = PedidoRelatorio::Periodo(o.de, o.ate);
+    pedido.inicio = periodo.inicio;
+    pedido.fim = periodo.fim;
+    pedido.padraoData = local.formatoData;
+    pedido.padraoHora = padraoHora;
+    pedido.local = local.local;
+    pedido.estadoTrilha = estado;
+    try {
+        TMotorRelatorio motor(
+            LeitorLayout::Carregar(BuscaRelatorio::CaminhoLayout(
+                PastaPainel::Caminho(), PastaPainel::PastaExecutavel(),
+                VariaveisRelatorio::ArquivoLayout(TipoRelatorio::Auditoria, TipoLeitura::Temperatura))),
+            linhas, pedido);
+        if (!o.pdf.isEmpty()) {
+            motor.ExportarPdf(o.pdf);
+        } else if (!o.csv.isEmpty()) {
+            motor.ExportarCsv(o.csv);
+        } else if (!o.txt.isEmpty()) {
+            motor.ExportarTexto(o.txt);
+        } else {
+            Escrever(stdout, ExportacaoTexto::Texto(motor.Layout(), motor.Dados()));
+        }
+    } catch (const std::exception& e) {
+        return Falha(kFalhaDocumento, QString::fromUtf8(e.what()));
+    }
+    if (saida != kOk) {
+        Escrever(stderr, "arvalis-relatorio: " + estado.section(u'\n', 0, 0) + '\n');
+    }
+    return saida;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -204,5 +292,5 @@ int main(int argc, char* argv[]) {
     if (const QString erro = LerOpcoes(app.arguments(), &opcoes); !erro.isEmpty()) {
         return Uso(erro);
     }
-    return Executar(opcoes);
+    return opcoes.auditoria ? ExecutarAuditoria(opcoes) : Executar(opcoes);
 }
