@@ -389,6 +389,16 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const TParametrosServico& p, TConfiguracaoServico&) {
                       EXPECT_EQ(p.tinEmailRetentativaHoras, 0);
                       EXPECT_EQ(p.tinAlertaSemLeituraMin, 10);
+                  }},
+        CasoChave{
+            "escalonamentoNaoInteiro", "ESCALONAMENTOMIN", "meia hora",
+            [](const TParametrosServico& p, TConfiguracaoServico&) { EXPECT_EQ(p.tinEscalonamentoMin, 30); }},
+        CasoChave{
+            "escalonamentoNegativoDesliga", "ESCALONAMENTOMIN", "-5",
+            [](const TParametrosServico& p, TConfiguracaoServico&) { EXPECT_EQ(p.tinEscalonamentoMin, 0); }},
+        CasoChave{"escalonamento", "ESCALONAMENTOMIN", " 15 ",
+                  [](const TParametrosServico& p, TConfiguracaoServico&) {
+                      EXPECT_EQ(p.tinEscalonamentoMin, 15);
                   }}),
     [](const auto& info) { return std::string(info.param.nome); });
 
