@@ -1,4 +1,5 @@
 #include <QDateTime>
+#include <QSqlRecord>
 #include <gtest/gtest.h>
 
 #include "BancosTeste.h"
@@ -39,7 +40,10 @@ TEST_F(EsquemaLeituras, EventoAntigoGanhaEmailParaEPerdeAChave) {
     EXPECT_TRUE(esquema.TabelaExiste("TEMP_UMIDADEGRID"));
     EXPECT_TRUE(esquema.IndiceExiste("IDX_EVENTO_DTGRAVACAO"));
     EXPECT_TRUE(esquema.IndiceExiste("IDX_TEMPERATURA_UMIDADE_TD"));
-    EXPECT_EQ(LinhasDeIndice(), 2);
+    EXPECT_TRUE(esquema.IndiceExiste("IDX_TEMPERATURA_UMIDADE_DT"));  // the audit trail's checks
+    EXPECT_TRUE(esquema.TabelaExiste("TRILHAAUDITORIA"));
+    EXPECT_TRUE(esquema.TabelaExiste("ALARMEABERTO"));
+    EXPECT_EQ(LinhasDeIndice(), 3);
 
     // Several events of one moment, sensor and kind can now be stored.
     const QDateTime momento(QDate(2019, 11, 5), QTime(10, 0));
@@ -59,14 +63,14 @@ TEST_F(EsquemaLeituras, EventoAntigoGanhaEmailParaEPerdeAChave) {
     const int formato = BancosTeste::VersaoFormato(banco, "EVENTO");
     esquema.AtualizarBancoLeituras();
     EXPECT_EQ(BancosTeste::VersaoFormato(banco, "EVENTO"), formato);
-    EXPECT_EQ(LinhasDeIndice(), 2);
+    EXPECT_EQ(LinhasDeIndice(), 3);
 }
 
 TEST_F(EsquemaLeituras, GradeFicaVaziaACadaAtualizacao) {
     TConexaoBanco banco("leituras", BancosTeste::CriarLeituras(pasta));
     TEsquemaBanco esquema(banco, log);
     esquema.AtualizarBancoLeituras();
-    EXPECT_EQ(LinhasDeIndice(), 0);  // the install step made both indexes
+    EXPECT_EQ(LinhasDeIndice(), 0);  // the install step made the indexes
     banco.Executar("INSERT INTO TEMP_UMIDADEGRID (Termometro, Temperatura) VALUES (:t, :v)",
                    {{"t", "1"}, {"v", "20"}});
     esquema.AtualizarBancoLeituras();
@@ -83,6 +87,24 @@ TEST_F(EsquemaLeituras, ListaSmsSemDddGanhaSoAColuna) {
     EXPECT_TRUE(esquema.CampoExiste("LISTASMS", "NRDDD"));
     EXPECT_FALSE(esquema.TabelaExiste("SENSOR"));
     EXPECT_EQ(BancosTeste::ContarLinhas(banco, "LISTASMS"), 1);
+}
+
+// Recipients of an older installation become level 1, and a later account without a level too.
+TEST_F(EsquemaLeituras, DestinatariosExistentesFicamNoNivelUm) {
+    TConexaoBanco banco("config", BancosTeste::CriarConfiguracao(pasta));
+    banco.Executar("INSERT INTO LISTAEMAIL (CONTA, PARA) VALUES ('Ana', 'ana@x.com')");
+    TEsquemaBanco esquema(banco, log);
+    esquema.AtualizarBancoConfiguracao();
+    banco.Executar("INSERT INTO LISTAEMAIL (CONTA, PARA) VALUES ('Bia', 'bia@x.com')");
+    banco.Executar("INSERT INTO LISTASMS (CONTA, TELEFONE1) VALUES ('Caio', '9999')");
+    for (const char* tabela : {"LISTAEMAIL", "LISTASMS"}) {
+        for (const QSqlRecord& r : banco.Consultar(QStringLiteral("SELECT NIVEL FROM %1").arg(tabela))) {
+            EXPECT_EQ(r.value(0).toInt(), 1) << tabela;
+        }
+    }
+    const int formato = BancosTeste::VersaoFormato(banco, "LISTAEMAIL");
+    esquema.AtualizarBancoConfiguracao();
+    EXPECT_EQ(BancosTeste::VersaoFormato(banco, "LISTAEMAIL"), formato);
 }
 
 }  // namespace
