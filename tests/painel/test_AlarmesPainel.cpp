@@ -99,11 +99,15 @@ class AlarmesPainelTeste : public ::testing::Test {
     QString Celula(TFRMPrincipal& j, int r, int c) { return j.Modelo().Texto(r, c); }
     bool Lendo(TFRMPrincipal& j) { return Celula(j, 0, 1) == QString::fromUtf8("23.5°C"); }
     QByteArray LogCliente() { return pasta.LerBytes("LOGCLIENT.txt"); }
-    int EventosPopUp() {
+    // The pop-up events (kind 7) recorded so far whose text holds "trecho".
+    int EventosPopUp(const QString& trecho = {}) {
         TConexaoBanco leituras("painel-alarmes",
                                TParametrosBanco{pasta.Arquivo("Termometro.gdb"), "SYSDBA", ""});
-        return static_cast<int>(
-            leituras.Consultar("SELECT TERMOMETRO FROM EVENTO WHERE TPEVENTO = 7").size());
+        int n = 0;
+        for (const auto& linha : leituras.Consultar("SELECT DSEVENTO FROM EVENTO WHERE TPEVENTO = 7")) {
+            n += linha.value("DSEVENTO").toString().contains(trecho) ? 1 : 0;
+        }
+        return n;
     }
 
     TPastaTeste pasta;
@@ -242,7 +246,6 @@ TEST_F(AlarmesPainelTeste, ConexaoPerdidaAbreAJanelaDeAlerta) {
     ASSERT_TRUE(janela);
     ASSERT_TRUE(EsperarAte([&] { return janela->JanelaAlerta() != nullptr; }, 120000));
     janela->JanelaAlerta()->close();  // the excursion's window, acknowledged
-    const int antes = EventosPopUp();
     janela->Alerta().DefinirEsperaConexao(300);
     EXPECT_EQ(servico->Terminar(), 0);
     servico.reset();
@@ -252,9 +255,14 @@ TEST_F(AlarmesPainelTeste, ConexaoPerdidaAbreAJanelaDeAlerta) {
         << linha.toStdString();
     EXPECT_EQ(janela->JanelaAlerta()->Linhas().value(0).tipo, VerificacaoAlerta::TipoAlerta::Conexao);
     servico = std::make_unique<TProcessoServico>(pasta);
-    ASSERT_TRUE(servico->IniciarEEsperar()) << servico->Stderr().toStdString();
-    EXPECT_TRUE(EsperarAte([&] { return EventosPopUp() > antes; }, 120000));
-    EXPECT_EQ(servico->Terminar(), 0);
+    ASSERT_TRUE(servico->Iniciar());
+    const bool recomecou =
+        EsperarAte([&] { return Contar(pasta.LerBytes("LOGSERVER.txt"), "Iniciado ") >= 2; }, 90000);
+    ASSERT_TRUE(recomecou) << servico->Processo().state() << " " << servico->Processo().exitCode() << " "
+                           << servico->Stderr().toStdString();
+    EXPECT_TRUE(EsperarAte(
+        [&] { return EventosPopUp(QString::fromUtf8("conexão com o serviço perdida")) == 1; }, 120000));
+    EXPECT_EQ(servico->Terminar(), 0) << servico->Stderr().toStdString();
 }
 
 // A client that cannot reach its service says so before it ends (it once vanished without a word).
