@@ -13,7 +13,7 @@ PACOTES=(
   python3-aiosmtpd poppler-utils fonts-dejavu-core tzdata
   dbus-daemon python3-dbus python3-gi
   dpkg-dev lintian desktop-file-utils
-  firebird3.0-server prometheus chromium
+  firebird3.0-server prometheus chromium iproute2
 )
 
 # Server packages the tests start themselves, each in a private folder on a loopback port: installing

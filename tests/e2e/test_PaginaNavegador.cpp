@@ -5,9 +5,13 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include "CertificadosTeste.h"
 #include "NavegadorChromium.h"
 #include "PortaLivre.h"
 #include "PreparoServico.h"
@@ -172,6 +176,59 @@ TEST_F(PaginaNavegador, MostraOsSensoresNoCelularSemErrosERecarregaSozinha) {
     EXPECT_TRUE(navegador.MensagensConsole().isEmpty())
         << navegador.MensagensConsole().join('\n').toStdString();
     EXPECT_EQ(servico->Terminar(), 0);
+}
+
+// The service's own settings file switches HTTPS on: the certificate and key of the program folder,
+// the page to a client that checks the certificate, and no page over plain HTTP on that port.
+TEST(PaginaHttps, ServicoComServidorWwwTlsNoArquivoIni) {
+    TCertificadosTeste certificados;
+    ASSERT_TRUE(certificados.Ok()) << certificados.Erro().toStdString();
+    TPastaTeste pasta;
+    const quint16 porta = PortaLivre();
+    const quint16 portaRemota = PortaLivre();
+    ASSERT_TRUE(porta != 0 && portaRemota != 0);
+    pasta.Gravar("ArvalisServico.ini",
+                 QStringLiteral("[INICIALIZAR]\r\nPORTAREMOTA=%1\r\nSERVIDORWWWTLS=SIM\r\n")
+                     .arg(portaRemota)
+                     .toLatin1());
+    ASSERT_TRUE(TCertificadosTeste::Copiar(certificados.CertServidor(), pasta.Arquivo("wwwcert.pem")));
+    ASSERT_TRUE(TCertificadosTeste::Copiar(certificados.ChaveServidor(), pasta.Arquivo("wwwkey.pem")));
+    QFile::setPermissions(pasta.Arquivo("wwwkey.pem"), QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(PreparoServico::Preparar(
+        pasta,
+        QStringLiteral("[INICIALIZAR]\r\nINICILIZAR=0\r\nSERVIDORWWW=SIM\r\nPORTASERVWWW=%1\r\n"
+                       "AUTSERVIDORWWW=SIM\r\nWWWUSUARIO=operador\r\nWWWSENHA=s3cr3t\r\n")
+                .arg(porta)
+                .toLatin1() +
+            PreparoServico::SecaoSensor({.nome = QStringLiteral("Camara"), .status = QStringLiteral("N")})));
+    TProcessoServico servico(pasta);
+    ASSERT_TRUE(servico.Iniciar());
+    ASSERT_TRUE(servico.EsperarLog(QStringLiteral("Servidor Web iniciado na Porta %1").arg(porta), 60000))
+        << servico.Stderr().toStdString();
+    EXPECT_TRUE(servico.LogContem(QStringLiteral("Servidor Web HTTPS (TLS 1.2 ou mais novo)")));
+    ASSERT_TRUE(EsperarAte([&] { return QFile::exists(pasta.Arquivo("wwwroot/index.html")); }, 120000));
+
+    const auto get = [&](const QString& esquema) {
+        QNetworkAccessManager qnam;
+        qnam.setProxy(QNetworkProxy::NoProxy);
+        QNetworkRequest pedido{QUrl(QStringLiteral("%1://127.0.0.1:%2/").arg(esquema).arg(porta))};
+        pedido.setRawHeader("Authorization", "Basic " + QByteArray("operador:s3cr3t").toBase64());
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        QFile ca(certificados.Ca());
+        ca.open(QIODevice::ReadOnly);
+        ssl.setCaCertificates(QSslCertificate::fromData(ca.readAll(), QSsl::Pem));
+        pedido.setSslConfiguration(ssl);
+        pedido.setPeerVerifyName(QStringLiteral("localhost"));
+        std::unique_ptr<QNetworkReply> resposta(qnam.get(pedido));
+        EsperarAte([&] { return resposta->isFinished(); }, 60000);
+        return std::pair{resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                         resposta->readAll()};
+    };
+    const auto [status, corpo] = get(QStringLiteral("https"));
+    EXPECT_EQ(status, 200);
+    EXPECT_TRUE(corpo.contains("Arvalis e Umidade"));
+    EXPECT_EQ(get(QStringLiteral("http")).first, 0);
+    EXPECT_EQ(servico.Terminar(), 0);
 }
 
 }  // namespace
