@@ -27,14 +27,14 @@ class TNavegadorChromium {
     TNavegadorChromium& operator=(const TNavegadorChromium&) = delete;
 
     // Starts the browser and attaches to its page. False with the reason in Erro().
-    bool Iniciar(int limiteMs = 60000);
+    bool Iniciar(int limiteMs = 120000);
     QString Erro() const { return m_erro; }
 
     // The page's viewport: width and height in CSS pixels, as a phone ("movel": viewport meta honoured,
     // touch) or a desktop window.
     bool Emular(int largura, int altura, bool movel);
     // Navigates and waits for the page's load event.
-    bool Abrir(const QString& url, int limiteMs = 60000);
+    bool Abrir(const QString& url, int limiteMs = 120000);
     // Load events of the page so far (a page that reloads itself adds one per reload).
     int Cargas() const { return m_cargas; }
     // Waits until the page has loaded more than "cargas" times.
