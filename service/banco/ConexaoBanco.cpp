@@ -145,10 +145,21 @@ void TConexaoBanco::Abrir(QSqlDatabase& banco) const {
     }
 }
 
-QSqlDatabase TConexaoBanco::Banco() {
+bool TConexaoBanco::ConexaoPerdida(const QSqlError& erro) {
+    // The QIBASE driver gives Firebird's SQLCODE as the native code; -902 is the class of the failures
+    // of the connection itself (isc_network_error, isc_net_read_err, isc_net_write_err,
+    // isc_lost_db_connection, isc_att_shutdown, isc_shutdown...).
+    return erro.type() == QSqlError::ConnectionError || erro.nativeErrorCode() == QLatin1String("-902");
+}
+
+QSqlDatabase TConexaoBanco::Banco(bool* jaAberta) {
     const QString nome = NomeConexao();
     QSqlDatabase banco = QSqlDatabase::contains(nome) ? QSqlDatabase::database(nome, false) : Registrar(nome);
-    if (!banco.isOpen()) {
+    const bool aberta = banco.isOpen();
+    if (jaAberta) {
+        *jaAberta = aberta;
+    }
+    if (!aberta) {
         Abrir(banco);
     }
     return banco;
@@ -206,14 +217,25 @@ QList<QSqlRecord> TConexaoBanco::Rodar(QSqlDatabase& banco, const QString& sql,
         }
         erro = consulta.lastError();
     }
-    if (erro.type() == QSqlError::ConnectionError || !banco.isOpen()) {
+    if (ConexaoPerdida(erro) || !banco.isOpen()) {
         banco.close();
+        throw ErroConexao(TextoErro(erro).toStdString());
     }
     throw Erro(TextoErro(erro).toStdString());
 }
 
 QList<QSqlRecord> TConexaoBanco::Consultar(const QString& sql, const TParametrosSql& parametros) {
-    QSqlDatabase banco = Banco();
+    bool jaAberta = false;
+    QSqlDatabase banco = Banco(&jaAberta);
+    try {
+        return Rodar(banco, sql, parametros, nullptr);
+    } catch (const ErroConexao&) {
+        // A statement that changes data is never sent twice: it may have run before the answer was lost.
+        if (!jaAberta || AlteraDados(sql)) {
+            throw;
+        }
+    }
+    banco = Banco();
     return Rodar(banco, sql, parametros, nullptr);
 }
 

@@ -20,7 +20,7 @@ struct TTemposMetodos {
     std::chrono::milliseconds esperaTeste = LimitesMetodos::kEsperaTeste;  // SetTesteEmail / SetTesteSms
 };
 
-// The method object of one client connection: the 29 remote methods with their checks, effects, log
+// The method object of one client connection: the 34 remote methods with their checks, effects, log
 // lines and status results. Every method traps its own failures, logs them under its prefix and answers
 // 401, "401" or no table. Created at the connection's first call and used only on that connection's
 // thread; "vinculo" and "log" must outlive it. "conexao" names the peer in log lines, "origem" also says

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 
 #include "FaixaLeitura.h"
+#include "UntConst.h"
 
 void TPainelMetricas::Publicar(const TMetricas& metricas) {
     std::lock_guard trava(m_mutex);
@@ -125,6 +126,14 @@ QByteArray TextoPrometheus(const TMetricas& m) {
         for (const TLinhaLeitura& l : m.leituras) {
             f.Amostra(Rotulos(l, "grandeza=\"temperatura\""), Sim(l.ForaFaixa) ? 1 : 0);
             f.Amostra(Rotulos(l, "grandeza=\"umidade\""), Sim(l.ForaFaixaUmidade) ? 1 : 0);
+        }
+    }
+    {
+        // The service's own silent-sensor state: a monitored sensor that gave no reading ("999997"); a
+        // sensor not monitored or not read since the last load is not silent (both are NaN above).
+        TFamilia f(s, "arvalis_sem_leitura", "1 quando o sensor monitorado nao deu leitura no ultimo ciclo.");
+        for (const TLinhaLeitura& l : m.leituras) {
+            f.Amostra(Rotulos(l), l.Temperatura == QLatin1String(UntConst::kValorSemSensor) ? 1 : 0);
         }
     }
     TFamilia(s, "arvalis_ultimo_ciclo_timestamp_segundos",

@@ -26,7 +26,8 @@ tem "$info" 'Depends:.*libqt6sql6-ibase' "falta o driver QIBASE"
 tem "$info" 'Depends:.*adduser' "falta adduser"
 for arquivo in ./usr/sbin/ArvalisServico ./lib/systemd/system/FRMServMonitor.service \
                ./usr/share/polkit-1/rules.d/50-arvalis.rules ./usr/share/arvalis/porta-web-baixa.conf \
-               ./usr/share/doc/arvalis-servico/copyright; do
+               ./usr/share/doc/arvalis-servico/copyright ./usr/share/arvalis/prometheus/arvalis-regras.yml \
+               ./usr/share/arvalis/prometheus/arvalis-grafana.json ./usr/share/arvalis/prometheus/prometheus-exemplo.yml; do
   tem "$conteudo" " $arquivo\$" "arvalis-servico sem $arquivo"
 done
 grep -q ' ./var/' <<<"$conteudo" && falha "arvalis-servico não deve trazer dados em /var (o postinst os cria)"

@@ -278,6 +278,32 @@ TEST(MetricasWeb, RotulosEscapados) {
     }
 }
 
+// The silent-sensor gauge follows the service's own silent state: only a monitored sensor without an
+// answer ("999997") is silent; not monitored and not yet read are NaN as well, but not silent.
+TEST(MetricasWeb, SemLeituraSoParaOSensorQueNaoRespondeu) {
+    const struct {
+        QString temperatura;
+        double semLeitura;
+    } casos[] = {
+        {FaixaLeitura::TextoNumero(4.5), 0},
+        {UntConst::kValorSemSensor, 1},
+        {UntConst::kValorNaoMonitorado, 0},
+        {UntConst::kValorSemLeitura, 0},
+    };
+    TMetricas m;
+    for (int i = 0; i < 4; ++i) {
+        m.leituras.append(Linha(i + 1, QStringLiteral("S%1").arg(i + 1), casos[i].temperatura,
+                                FaixaLeitura::TextoNumero(50), false));
+    }
+    const auto amostras = LerTextoPrometheus(MetricasWeb::TextoPrometheus(m));
+    ASSERT_TRUE(amostras.has_value());
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(Valor(*amostras, "arvalis_sem_leitura", {{"sensor", QString::number(i + 1)}}),
+                  casos[i].semLeitura)
+            << casos[i].temperatura.toStdString();
+    }
+}
+
 // Before the first cycle: no sensor samples, the cycle time 0 and JSON null; the text still parses.
 TEST(MetricasWeb, AntesDoPrimeiroCiclo) {
     const TMetricas vazio;
