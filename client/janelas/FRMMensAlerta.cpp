@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "ReconhecimentoAlerta.h"
 #include "SomAlerta.h"
 #include "UntIdioma.h"
 
@@ -35,6 +36,11 @@ TFRMMensAlerta::TFRMMensAlerta(QWidget* pai) : QDialog(pai, Qt::Tool | Qt::Windo
     m_ok->setObjectName(QStringLiteral("abnFechar"));
     m_ok->setGeometry(220, 18, 80, 25);
     m_ok->setDefault(true);
+    m_reconhecer = new QPushButton(QString::fromUtf8("&Reconhecer…"), this);
+    m_reconhecer->setObjectName(QStringLiteral("abnReconhecer"));
+    m_reconhecer->setAutoDefault(false);
+    m_reconhecer->setEnabled(false);
+    m_reconhecer->resize(std::max(110, m_reconhecer->sizeHint().width()), 25);
     m_som = new TSomAlerta(this);
     m_intervalo.setObjectName(QStringLiteral("STTIntervalo"));
     m_intervalo.setParent(this);
@@ -44,6 +50,7 @@ TFRMMensAlerta::TFRMMensAlerta(QWidget* pai) : QDialog(pai, Qt::Tool | Qt::Windo
     m_desativar.setSingleShot(true);
     connect(&m_intervalo, &QTimer::timeout, this, &TFRMMensAlerta::Beep);
     connect(&m_desativar, &QTimer::timeout, &m_intervalo, &QTimer::stop);
+    connect(m_reconhecer, &QPushButton::clicked, this, &TFRMMensAlerta::PedidoReconhecimento);
     connect(m_ok, &QPushButton::clicked, this, [this] {
         emit Reconhecido();
         close();
@@ -77,9 +84,21 @@ void TFRMMensAlerta::SetarLinhas(const QList<VerificacaoAlerta::TLinhaAlerta>& l
         l->setFont(negrito);
         l->setProperty("sensor", linhas[i].sensor);
         l->setProperty("tipo", static_cast<int>(linhas[i].tipo));
+        l->setProperty("chave", ReconhecimentoAlerta::Chave(linhas[i]));
         l->adjustSize();
         l->show();
         m_rotulos.append(l);
+    }
+    m_reconhecer->setEnabled(!ReconhecimentoAlerta::Opcoes(linhas).isEmpty());
+    Ajustar();
+}
+
+void TFRMMensAlerta::MarcarReconhecidos(const QHash<QString, QString>& marcas) {
+    for (int i = 0; i < m_rotulos.size(); ++i) {
+        const QString marca = marcas.value(m_rotulos[i]->property("chave").toString());
+        m_rotulos[i]->setText(marca.isEmpty() ? m_alertas[i].texto
+                                              : m_alertas[i].texto + QStringLiteral("  [") + marca + ']');
+        m_rotulos[i]->adjustSize();
     }
     Ajustar();
 }
@@ -105,9 +124,11 @@ void TFRMMensAlerta::Ajustar() {
     const int altura = std::min(alturaLinhas + extra, maximo);
     const int visivel = altura - extra;
     const int barra = visivel < alturaLinhas ? m_rolagem->verticalScrollBar()->sizeHint().width() : 0;
-    const int w = std::max(width(), largura + 32 + barra);
+    const int botoes = m_ok->width() + 8 + m_reconhecer->width();
+    const int w = std::max({width(), largura + 32 + barra, botoes + 32});
     m_rolagem->setGeometry(0, 0, w, visivel);
-    m_ok->move((w - m_ok->width()) / 2, visivel);
+    m_ok->move((w - botoes) / 2, visivel);
+    m_reconhecer->move(m_ok->x() + m_ok->width() + 8, visivel);
     resize(w, altura);
 }
 

@@ -2,7 +2,9 @@
 
 #include <stdexcept>
 
+#include "IdentidadeCliente.h"
 #include "PastaPainel.h"
+#include "RegrasReconhecimento.h"
 #include "UntConst.h"
 
 namespace {
@@ -25,6 +27,7 @@ TRecargaCompleta RecarregarNoTrabalhador(TConexaoTrabalhador& c, const TParametr
         r.recarga.erro = QString::fromUtf8(e.what());
         return r;
     }
+    r.recarga.identidade = c.IdentidadeDeclarada();
     const auto tabela = c.Chamar([](TServerMethodsClient& p) { return p.GetLerConfiguracao(); });
     for (int i = 0; tabela && i < tabela->QuantidadeLinhas(); ++i) {
         r.cache.insert(tabela->Valor(i, QStringLiteral("DSCHAVE")).toString().trimmed().toUpper(),
@@ -154,6 +157,9 @@ QFuture<TRecarga> TSessaoServico::Recarregar(bool pboAtivarLeitura) {
         })
         .then(this, [this](const TRecargaCompleta& r) {
             tboAbreConfig = r.recarga.configuracao;
+            if (r.recarga.configuracao && !r.recarga.identidade) {
+                RegistrarIdentidadeRecusada();
+            }
             if (r.recarga.configuracao) {
                 m_cache = r.cache;
                 m_sensores = r.sensores;
@@ -168,6 +174,24 @@ QFuture<TRecarga> TSessaoServico::Recarregar(bool pboAtivarLeitura) {
             }
             return r.recarga;
         });
+}
+
+void TSessaoServico::RegistrarIdentidadeRecusada() {
+    const QString usuario = IdentidadeCliente::Usuario();
+    const QString host = IdentidadeCliente::Host();
+    QString motivo = RegrasReconhecimento::ChecarIdentidade(usuario, host);
+    if (motivo.isEmpty()) {
+        motivo = QString::fromUtf8("o serviço não aceitou a identificação (versão anterior do serviço?).");
+    }
+    try {
+        m_log.GravarLog(
+            QString::fromUtf8("Identificação do cliente (usuário '%1', host '%2') não registrada: "
+                              "%3 As alterações desta conexão ficam na trilha de auditoria "
+                              "sem usuário.")
+                .arg(usuario, host, motivo));
+    } catch (const std::exception&) {
+        // The log cannot be written: nothing else to tell.
+    }
 }
 
 QString TSessaoServico::LerArquivoConfiguracaoString(const QString& pstChave) const {

@@ -22,6 +22,7 @@ struct TRecarga {
     bool conectou = false;      // the connection opened
     bool configuracao = false;  // the configuration cache has rows (tboAbreConfig)
     QString erro;               // why the connection or the configuration failed
+    bool identidade = false;    // the service took the client's declared user and host
     bool listaSensores = false, listaEmail = false, listaSms = false, listaProvedores = false;
     std::optional<TTabelaRemota> grade;  // GetGridPrincipal
     QString discador, moduloS1, moduloS2, saldoSms;
@@ -114,6 +115,7 @@ class TSessaoServico : public QObject {
 
   private:
     void MudouConexao(bool aberta);
+    void RegistrarIdentidadeRecusada();
 
     QString m_pasta;
     TConfigIni m_log;

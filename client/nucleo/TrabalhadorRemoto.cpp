@@ -1,11 +1,22 @@
 #include "TrabalhadorRemoto.h"
 
+#include "IdentidadeCliente.h"
+
 void TConexaoTrabalhador::Abrir(const TParametrosConexao& parametros) {
     m_conexao.reset();
     auto conexao = std::make_unique<TConexaoRemotaCliente>(parametros);
     conexao->DefinirInterrupcao(&m_interromper);
     try {
         conexao->Conectar();
+    } catch (...) {
+        Fechar();
+        throw;
+    }
+    // Who is at this end, for the audit trail of every write on this connection. A refusal (an older
+    // service, a name the service cannot record) leaves the writes without it but the connection usable.
+    try {
+        TServerMethodsClient proxy(*conexao);
+        m_identidadeDeclarada = IdentidadeCliente::Declarar(proxy);
     } catch (...) {
         Fechar();
         throw;

@@ -27,8 +27,11 @@ class TConexaoTrabalhador {
 
     bool Aberta() const { return m_conexao && m_conexao->Conectado(); }
     // Throws TErroRemoto when the service cannot be reached or refuses (the connection is then closed).
-    // A connection that replaces an open one is a reconnect: no change is raised until it fails.
+    // A connection that replaces an open one is a reconnect: no change is raised until it fails. Every
+    // connection opened first declares the client's user and host (IdentidadeCliente).
     void Abrir(const TParametrosConexao& parametros);
+    // Whether the service took the identity the last Abrir declared.
+    bool IdentidadeDeclarada() const { return m_identidadeDeclarada; }
     // Raises the change "open" once a newly opened connection is known to be usable.
     void Anunciar();
     // Raises the change "closed" when "open" was raised.
@@ -55,6 +58,7 @@ class TConexaoTrabalhador {
     const std::atomic_bool& m_interromper;
     std::unique_ptr<TConexaoRemotaCliente> m_conexao;
     bool m_avisadaAberta = false;
+    bool m_identidadeDeclarada = false;
 };
 
 // The thread on which every remote call of the client runs, one job at a time in the order they were

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "FRMMensAlerta.h"
+#include "ReconhecimentoAlerta.h"
 #include "SessaoServico.h"
 #include "SilencioSensores.h"
 
@@ -59,6 +60,7 @@ void TControladorAlerta::Abrir(const QList<TLinhaAlerta>& linhas) {
     janela->setWindowTitle(m_titulo + QStringLiteral(" - Alerta"));
     janela->SetarLinhas(linhas);
     connect(janela, &TFRMMensAlerta::Reconhecido, this, [this] { ControleExecutarTela(2); });
+    connect(janela, &TFRMMensAlerta::PedidoReconhecimento, this, &TControladorAlerta::PedirReconhecimento);
     connect(janela, &TFRMMensAlerta::Fechado, this, [this] {
         SetarControleAlertaPopup(0);
         m_janela.clear();
@@ -72,6 +74,71 @@ void TControladorAlerta::Abrir(const QList<TLinhaAlerta>& linhas) {
         janela->ControlarBEEP(tinTempoBEEPWINDOWS);
     }
     emit Abriu();
+    AtualizarReconhecidos();  // alarms someone already acknowledged say so
+}
+
+void TControladorAlerta::PedirReconhecimento() {
+    if (!m_janela) {
+        return;
+    }
+    if (m_dialogo) {
+        m_dialogo->raise();
+        m_dialogo->activateWindow();
+        return;
+    }
+    auto* dialogo = new TFRMReconhecerAlarme(ReconhecimentoAlerta::Opcoes(m_janela->Linhas()), m_janela);
+    m_dialogo = dialogo;
+    connect(dialogo, &TFRMReconhecerAlarme::Confirmado, this, &TControladorAlerta::Reconhecer);
+    dialogo->show();
+}
+
+// The acknowledgement on the worker; the dialog (if still open) hears how it went.
+void TControladorAlerta::Reconhecer(const QString& chave, const QString& comentario) {
+    if (!m_sessao.Conectado()) {
+        if (m_dialogo) {
+            m_dialogo->Concluir(QString::fromUtf8(
+                "Sem conexão com o serviço: o alarme não foi reconhecido. Tente de novo quando a conexão "
+                "voltar."));
+        }
+        return;
+    }
+    m_sessao
+        .Chamar(
+            [chave, comentario](TServerMethodsClient& p) { return p.SetReconhecerAlarme(chave, comentario); })
+        .then(this, [this](QFuture<int> f) {
+            QString erro;
+            try {
+                erro = ReconhecimentoAlerta::TextoResposta(f.result());
+            } catch (const std::exception& e) {
+                m_sessao.RegistrarFalha(e);
+                erro = QString::fromUtf8("A conexão com o serviço falhou; o alarme não foi reconhecido: ") +
+                       QString::fromUtf8(e.what());
+            }
+            if (m_dialogo) {
+                m_dialogo->Concluir(erro);
+            }
+            if (erro.isEmpty()) {
+                AtualizarReconhecidos();
+            }
+        });
+}
+
+void TControladorAlerta::AtualizarReconhecidos() {
+    if (!m_janela || !m_sessao.Conectado() || ReconhecimentoAlerta::Opcoes(m_janela->Linhas()).isEmpty()) {
+        return;
+    }
+    m_sessao.Chamar([](TServerMethodsClient& p) { return p.GetAlarmesAbertos(); })
+        .then(this, [this](QFuture<std::optional<TTabelaRemota>> f) {
+            try {
+                const std::optional<TTabelaRemota> abertos = f.result();
+                if (abertos && m_janela) {
+                    m_janela->MarcarReconhecidos(
+                        ReconhecimentoAlerta::Reconhecidos(*abertos, m_sessao.PadraoHoraMinuto()));
+                }
+            } catch (const std::exception& e) {
+                m_sessao.RegistrarFalha(e);
+            }
+        });
 }
 
 // GravarLogEventoPopUp: one line per alert, the sensors and the event texts each ended by CR LF.

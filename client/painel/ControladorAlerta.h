@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "FRMMensAlerta.h"
+#include "FRMReconhecerAlarme.h"
 #include "VerificacaoAlerta.h"
 
 class TSessaoServico;
@@ -18,8 +19,10 @@ class QWidget;
 // The client's alerting: after each grid refresh the check (VerificacaoAlerta) on the refreshed rows,
 // the alert window when it decides so, and the events the service records (SetGravarLogEventoPopUp,
 // kind 7). The window opens first; the events follow when connected, and those of a lost connection
-// when it comes back. A connection lost for more than a minute opens the window too. Its settings come
-// from the session at every reload. Each line of the window keeps the identity of its alarm (sensor and
+// when it comes back. "Reconhecer…" in the window opens the comment dialog; the acknowledgement
+// (SetReconhecerAlarme) and the list of open alarms that marks acknowledged lines (GetAlarmesAbertos)
+// run on the session's worker. A connection lost for more than a minute opens the window too. Its settings
+// come from the session at every reload. Each line of the window keeps the identity of its alarm (sensor and
 // kind). UI thread; the session must outlive it.
 //
 //   TControladorAlerta alerta(sessao, janelaPrincipal);
@@ -49,6 +52,8 @@ class TControladorAlerta : public QObject {
 
     bool Ligado() const { return tboJanelaPopUp; }
     TFRMMensAlerta* Janela() const { return m_janela; }
+    // The acknowledgement dialog while it is open.
+    TFRMReconhecerAlarme* DialogoReconhecimento() const { return m_dialogo; }
     const VerificacaoAlerta::TEstado& Estado() const { return m_estado; }
     // Milliseconds of the alert clock; tests may replace it.
     void DefinirRelogio(std::function<qint64()> relogio) { m_relogio = std::move(relogio); }
@@ -64,6 +69,9 @@ class TControladorAlerta : public QObject {
     void Registrar(const QList<VerificacaoAlerta::TLinhaAlerta>& linhas);
     void EnviarPendentes();
     void ConexaoPerdidaDemais();
+    void PedirReconhecimento();
+    void Reconhecer(const QString& chave, const QString& comentario);
+    void AtualizarReconhecidos();
 
     TSessaoServico& m_sessao;
     QWidget* m_principal;
@@ -75,6 +83,7 @@ class TControladorAlerta : public QObject {
     int tinTempoBEEPWINDOWS = 0;
     bool m_desligado = false;
     QPointer<TFRMMensAlerta> m_janela;
+    QPointer<TFRMReconhecerAlarme> m_dialogo;
     QList<VerificacaoAlerta::TLinhaAlerta> m_pendentes;  // events waiting for the connection
     QTimer m_conexaoPerdida;
     QElapsedTimer m_monotonico;

@@ -35,5 +35,12 @@ TOrigemRelatorio OrigemRelatorio(TSessaoServico& sessao, const QString& titulo) 
         });
     };
     o.registrarErro = [&sessao](const QString& mensagem) { sessao.GanchoExcecao(mensagem); };
+    o.buscarTrilha = [&sessao](const QDate& de, const QDate& ate) {
+        if (!sessao.Conectado()) {
+            return QtFuture::makeReadyFuture(std::optional<TrilhaRelatorio::TTrilha>());
+        }
+        return sessao.Chamar(
+            [de, ate](TServerMethodsClient& proxy) { return TrilhaRelatorio::Buscar(proxy, de, ate); });
+    };
     return o;
 }

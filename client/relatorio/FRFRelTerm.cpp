@@ -147,9 +147,10 @@ TipoLeitura TFRFRelTerm::Leitura() const {
     return m_umidade->isChecked() ? TipoLeitura::Umidade : TipoLeitura::Temperatura;
 }
 
+// The buttons stay disabled while the audit trail of a report is on its way.
 void TFRFRelTerm::HabilitarBotoes(bool sim) {
     for (QToolButton* b : {abnVisualizar, abnExecutar, abnSair}) {
-        b->setEnabled(sim);
+        b->setEnabled(sim && !m_aguardandoTrilha);
     }
 }
 
@@ -236,7 +237,40 @@ void TFRFRelTerm::Preparar(std::function<void(std::unique_ptr<TMotorRelatorio>)>
         pedido.padraoData = m_origem.padraoData;
         pedido.padraoHora = m_origem.padraoHora;
         pedido.local = m_origem.local;
-        seguinte(std::make_unique<TMotorRelatorio>(LeitorLayout::Carregar(arquivo), tabela, pedido));
+        if (pedido.tipo != TipoRelatorio::Leituras || !m_origem.buscarTrilha) {
+            seguinte(std::make_unique<TMotorRelatorio>(LeitorLayout::Carregar(arquivo), tabela, pedido));
+            return;
+        }
+        // The reading report never shows a limit as if it had always held: the sensor's limit changes
+        // of the period come from the audit trail first.
+        const int sensor = scbSensores->currentIndex() + 1;
+        const auto chegou = [this, seguinte, tabela, pedido, arquivo,
+                             sensor](QFuture<std::optional<TrilhaRelatorio::TTrilha>> f) {
+            m_aguardandoTrilha = false;
+            Proteger([&] {
+                TMotorRelatorio::TPedido comTrilha = pedido;
+                if (const auto trilha = f.result()) {
+                    comTrilha.alteracoesLimites = TrilhaRelatorio::AlteracoesLimites(
+                        trilha->registros, sensor, pedido.padraoData, pedido.padraoHora, pedido.local);
+                }
+                seguinte(
+                    std::make_unique<TMotorRelatorio>(LeitorLayout::Carregar(arquivo), tabela, comTrilha));
+            });
+        };
+        m_aguardandoTrilha = true;
+        HabilitarBotoes(false);
+        QFuture<std::optional<TrilhaRelatorio::TTrilha>> futuro;
+        try {
+            futuro = m_origem.buscarTrilha(aamInicio->date(), aamFinal->date());
+        } catch (...) {
+            futuro = QtFuture::makeExceptionalFuture<std::optional<TrilhaRelatorio::TTrilha>>(
+                std::current_exception());
+        }
+        if (futuro.isFinished()) {
+            chegou(futuro);
+        } else {
+            futuro.then(this, chegou);
+        }
     });
 }
 

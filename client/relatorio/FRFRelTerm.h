@@ -13,6 +13,7 @@
 #include "LayoutRelatorio.h"
 #include "PedidoRelatorio.h"
 #include "TabelaRemota.h"
+#include "TrilhaRelatorio.h"
 
 class QAction;
 class QComboBox;
@@ -41,6 +42,11 @@ struct TOrigemRelatorio {
     std::function<QFuture<std::optional<TTabelaRemota>>(const PedidoRelatorio::TParametros&)> abrirRelatorio;
     // The client's general error handling (the log).
     std::function<void(const QString&)> registrarErro;
+    // The audit trail of a period (TrilhaRelatorio::Buscar), fetched off the window's thread after the
+    // rows of a reading report, whose title then lists the sensor's limit changes. nullopt from a
+    // service without the trail; the future fails like abrirRelatorio's. Unset: no limit changes.
+    std::function<QFuture<std::optional<TrilhaRelatorio::TTrilha>>(const QDate& de, const QDate& ate)>
+        buscarTrilha;
 };
 
 // "Relatórios e Gráficos": report kind, reading type, sensor and period; preview, print ("Executar"),
@@ -89,6 +95,7 @@ class TFRFRelTerm : public QDialog {
     TOrigemRelatorio m_origem;
     std::function<void(QPrinter&)> m_prepararImpressora;
     std::function<void(QDialog&)> m_exibirPrevia;
+    bool m_aguardandoTrilha = false;
 
     QGroupBox* srgTipoRel;
     QRadioButton* m_leituras;

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include "ChaveAlarme.h"
+
 // An open alarm: a sensor out of range (temperature "T<n>", humidity "U<n>"), a silent sensor ("S<n>")
 // or an activated input of the remote module ("M1", "M2"), from its first confirmed alert until the
 // sensor is back in range. Who acknowledged it, and how far its messages went: the highest level sent
@@ -24,20 +26,3 @@ struct TAlarme {
 };
 
 enum class CanalAlarme { Email = 0, Sms = 1 };
-
-namespace ChaveAlarme {
-inline QString Temperatura(const QString& termometro) {
-    return QStringLiteral("T") + termometro;
-}
-inline QString Umidade(const QString& termometro) {
-    return QStringLiteral("U") + termometro;
-}
-inline QString SemLeitura(const QString& termometro) {
-    return QStringLiteral("S") + termometro;
-}
-inline QString Modulo(int entrada) {
-    return QStringLiteral("M") + QString::number(entrada);
-}
-// What the acknowledgement method takes for "every open alarm not yet acknowledged".
-inline constexpr const char* kTodos = "*";
-}  // namespace ChaveAlarme

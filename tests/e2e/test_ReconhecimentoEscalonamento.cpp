@@ -1,8 +1,9 @@
 // An excursion end to end against the real service, the device simulator and aiosmtpd: the alarm goes
 // to level 1, nobody answers, it escalates to level 2 after ESCALONAMENTOMIN, an operator acknowledges
-// it through a real remote call, whoever it reached is told, the resends stop and level 3 never comes;
-// the audit trail holds the limit change made before and the acknowledgement with who made it, and the
-// reading report shows the limit change; a reading changed behind the service's back (isql-fb) makes
+// it with a comment from the client's alert window (offscreen), whoever it reached is told, the resends
+// stop and level 3 never comes; the audit trail holds the limit change made before (arvalis-remoto, as
+// "Maria Operadora") and the acknowledgement with the user and host the client declared, and the reading
+// report shows the limit change; a reading changed behind the service's back (isql-fb) makes
 // arvalis-relatorio --auditoria name the broken link.
 
 #include <memory>
@@ -12,17 +13,31 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include "AplicacaoTeste.h"
 #include "CertificadosTeste.h"
-#include "PortaLivre.h"
+#include "ControladorAlerta.h"
+#include "FRMMensAlerta.h"
+#include "FRMPrincipal.h"
+#include "FRMReconhecerAlarme.h"
+#include "IdentidadeCliente.h"
+#include "PainelComServico.h"
 #include "PreparoServico.h"
 #include "ProcessoServico.h"
 #include "ServidorSmtpTeste.h"
 #include "Simulador.h"
 
 namespace {
+
+const QByteArray kChave = "chave do reconhecimento";
 
 struct TSaida {
     int codigo = -1;
@@ -39,6 +54,7 @@ QByteArray Texto(const TEventoSmtp& m) {
 class ReconhecimentoEscalonamento : public testing::Test {
   protected:
     void SetUp() override {
+        Aplicacao();
         ASSERT_FALSE(qEnvironmentVariable("FIREBIRD").isEmpty())
             << "rode com scripts/ambiente-firebird.sh: o isql-fb abre o banco junto com o serviço";
         ASSERT_TRUE(
@@ -49,7 +65,7 @@ class ReconhecimentoEscalonamento : public testing::Test {
         const QByteArray ini =
             QStringLiteral(
                 "[INICIALIZAR]\r\nINICILIZAR=0\r\nTEMPO=0\r\nNOTIFICAREMAIL=SIM\r\nTEMPOREEMAIL=1\r\n"
-                "SMTPSERVER=127.0.0.1\r\nSMTPPORTA=%1\r\nEMAILDEPAD=alarme@exemplo.com\r\n"
+                "SMTPSERVER=127.0.0.1\r\nSMTPPORTA=%1\r\nEMAILDEPAD=alarme@exemplo.com\r\nJANELAPOPUP=SIM\r\n"
                 "ESCALONAMENTOMIN=1\r\nALERTASEMLEITURAMIN=0\r\nALERTARUMIDADE=NÃO\r\n"
                 "[SENSOR1]\r\nNOMESENSOR=Camara 1\r\nTEMPERATURAMINIMA=18\r\nTEMPERATURAMAXIMA=30\r\n"
                 "UMIDADEMINIMA=1\r\nUMIDADEMAXIMA=99\r\nIP=%2\r\nPORTA=8204\r\nSTATUS=S\r\n"
@@ -59,10 +75,9 @@ class ReconhecimentoEscalonamento : public testing::Test {
                 .arg(simulador.EnderecoSensor(1))
                 .toLatin1();
         ASSERT_TRUE(PreparoServico::Preparar(pasta, ini));
-        porta = PortaLivre();
-        ASSERT_NE(porta, 0);
-        pasta.Gravar("ArvalisServico.ini",
-                     QStringLiteral("[INICIALIZAR]\r\nPORTAREMOTA=%1\r\n").arg(porta).toLatin1());
+        ligacao = std::make_unique<TPainelComServico>(pasta, kChave);  // the client's settings too
+        ASSERT_TRUE(ligacao->Ok());
+        porta = ligacao->Porta();
         servico = std::make_unique<TProcessoServico>(pasta);
         ASSERT_TRUE(servico->IniciarEEsperar()) << servico->Stderr().toStdString();
     }
@@ -70,7 +85,8 @@ class ReconhecimentoEscalonamento : public testing::Test {
     // arvalis-remoto against the service, as the operator "Maria Operadora" ("--json" for tables).
     TSaida Remoto(const QStringList& argumentos, bool json = false) {
         QProcess p;
-        QStringList opcoes{"--porta", QString::number(porta), "--usuario", "Maria Operadora"};
+        QStringList opcoes{"--porta",   QString::number(porta), "--chave", QString::fromLatin1(kChave),
+                           "--usuario", "Maria Operadora"};
         if (json) {
             opcoes << "--json";
         }
@@ -93,7 +109,9 @@ class ReconhecimentoEscalonamento : public testing::Test {
     TSaida Relatorio(const QStringList& argumentos) {
         QProcess p;
         p.start(QStringLiteral(ARVALIS_RELATORIO_EXE),
-                QStringList{"--host", "127.0.0.1", "--porta", QString::number(porta)} + argumentos);
+                QStringList{"--host", "127.0.0.1", "--porta", QString::number(porta), "--chave",
+                            QString::fromLatin1(kChave)} +
+                    argumentos);
         if (!p.waitForFinished(180000)) {
             p.kill();
             p.waitForFinished();
@@ -114,6 +132,7 @@ class ReconhecimentoEscalonamento : public testing::Test {
     TProcessoSimulador simulador;
     TCertificadosTeste certificados;
     std::unique_ptr<TServidorSmtpTeste> smtp;
+    std::unique_ptr<TPainelComServico> ligacao;
     std::unique_ptr<TProcessoServico> servico;
     quint16 porta = 0;
 };
@@ -145,14 +164,49 @@ TEST_F(ReconhecimentoEscalonamento, NivelUmEscalonaReconheceEParaEATrilhaGuardaT
     ASSERT_EQ(abertos.size(), 1);
     EXPECT_EQ(abertos[0].toArray()[0].toString(), "T1");
 
-    ASSERT_EQ(Remoto({"SetReconhecerAlarme", "T1", "Porta da camara fechada, ventilador ok"}).texto.trimmed(),
-              "200");
-    const QByteArray aviso = "Alarme de Camara 1 reconhecido por Maria Operadora: Porta da camara fechada";
+    // The operator's client: its alert window opens for the excursion; "Reconhecer…", a comment, and
+    // the service has it under the identity the client declared when it connected.
+    const QString usuario = IdentidadeCliente::Usuario();
+    const QString host = IdentidadeCliente::Host();
+    auto principal = JanelaIniciada();
+    ASSERT_TRUE(principal);
+    ASSERT_TRUE(EsperarAte([&] { return principal->JanelaAlerta() != nullptr; }, 120000));
+    QPointer<TFRMMensAlerta> alerta = principal->JanelaAlerta();
+    ASSERT_TRUE(alerta->BotaoReconhecer()->isEnabled());
+    QTest::mouseClick(alerta->BotaoReconhecer(), Qt::LeftButton);
+    QPointer<TFRMReconhecerAlarme> dialogo = principal->Alerta().DialogoReconhecimento();
+    ASSERT_TRUE(dialogo);
+    auto* alarme = dialogo->findChild<QComboBox*>("cbxAlarme");
+    ASSERT_EQ(alarme->count(), 1);  // one alarm line: no "all"
+    EXPECT_EQ(alarme->currentData().toString(), "T1");
+    dialogo->findChild<QPlainTextEdit*>("memComentario")
+        ->setPlainText("Porta da camara fechada, ventilador ok");
+    QTest::mouseClick(dialogo->findChild<QPushButton*>("abnReconhecer"), Qt::LeftButton);
+    ASSERT_TRUE(EsperarAte([&] { return dialogo.isNull(); }, 60000)) << dialogo->Aviso().toStdString();
+    ASSERT_TRUE(alerta);
+    EXPECT_TRUE(EsperarAte(
+        [&] {
+            return alerta &&
+                   alerta->findChild<QLabel*>("StaticText0")->text().contains("Reconhecido por " + usuario);
+        },
+        60000));
+    const QByteArray aviso =
+        "Alarme de Camara 1 reconhecido por " + usuario.toLatin1() + ": Porta da camara fechada";
     ASSERT_TRUE(EsperarAte(
         [&] { return Mensagens("ana@exemplo.com", aviso) == 1 && Mensagens("bia@exemplo.com", aviso) == 1; },
         60000));
     EXPECT_EQ(Mensagens("caio@exemplo.com", aviso), 0);  // level 3 was never reached
     const int alertasAna = Mensagens("ana@exemplo.com", "Sensor Camara 1 atingiu");
+
+    // Acknowledging again is refused, and the dialog says so.
+    QTest::mouseClick(alerta->BotaoReconhecer(), Qt::LeftButton);
+    dialogo = principal->Alerta().DialogoReconhecimento();
+    ASSERT_TRUE(dialogo);
+    dialogo->findChild<QPlainTextEdit*>("memComentario")->setPlainText("de novo");
+    QTest::mouseClick(dialogo->findChild<QPushButton*>("abnReconhecer"), Qt::LeftButton);
+    EXPECT_TRUE(EsperarAte([&] { return dialogo && !dialogo->Aguardando(); }, 60000));
+    EXPECT_TRUE(dialogo && dialogo->Aviso().contains(QString::fromUtf8("já foi reconhecido")));
+    principal.reset();
 
     // A resend was due every minute and level 3 after two: neither comes once acknowledged.
     QThread::sleep(75);
@@ -172,8 +226,8 @@ TEST_F(ReconhecimentoEscalonamento, NivelUmEscalonaReconheceEParaEATrilhaGuardaT
                      r[2].toString() == "Maria Operadora";
         }
         if (tipo == "RECONHECIMENTO") {
-            reconhecimento = r[6].toString() == "T1" && r[2].toString() == "Maria Operadora" &&
-                             r[8].toString().contains("Porta da camara fechada");
+            reconhecimento = r[6].toString() == "T1" && r[2].toString() == usuario &&
+                             r[3].toString() == host && r[8].toString().contains("Porta da camara fechada");
         }
     }
     EXPECT_TRUE(limite) << QJsonDocument(trilha).toJson().toStdString();
@@ -183,6 +237,7 @@ TEST_F(ReconhecimentoEscalonamento, NivelUmEscalonaReconheceEParaEATrilhaGuardaT
     EXPECT_TRUE(integra.texto.contains(QString::fromUtf8("Cadeia íntegra"))) << integra.texto.toStdString();
     EXPECT_TRUE(integra.texto.contains("RECONHECIMENTO T1"));
     EXPECT_TRUE(integra.texto.contains("Maria Operadora"));
+    EXPECT_TRUE(integra.texto.contains(usuario));
 
     // The reading report of the day says when the maximum changed, and from what.
     const QString arquivo = pasta.Arquivo("leituras.txt");

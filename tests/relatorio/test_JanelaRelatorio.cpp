@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QPrinter>
+#include <QPromise>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -265,3 +266,69 @@ TEST_F(JanelaRelatorio, DesignerEditaESalvaOModelo) {
 }
 
 }  // namespace
+
+namespace {
+
+// The service's GetTrilhaAuditoria columns, with one change of sensor 1's maximum temperature.
+TrilhaRelatorio::TTrilha TrilhaComMudancaDeLimite() {
+    const auto texto = [](const char* n) {
+        return TColunaRemota{QString::fromLatin1(n), TipoColuna::Texto, 0, false};
+    };
+    TTabelaRemota t({{"ID", TipoColuna::Inteiro, 0, true},
+                     {"MOMENTO", TipoColuna::DataHora, 0, true},
+                     texto("USUARIO"),
+                     texto("HOST"),
+                     texto("ORIGEM"),
+                     texto("TIPO"),
+                     texto("OBJETO"),
+                     texto("VALORANTERIOR"),
+                     texto("VALORNOVO"),
+                     texto("HASH")});
+    const auto sensor = [](const char* maxima) {
+        return QStringLiteral(
+                   "SENSOR=1\nNOMESENSOR=A\nTEMPERATURAMINIMA=2.00\nTEMPERATURAMAXIMA=%1\n"
+                   "UMIDADEMINIMA=30.00\nUMIDADEMAXIMA=80.00")
+            .arg(QLatin1String(maxima));
+    };
+    t.AdicionarLinha({7, QDateTime(QDate(2026, 1, 10), QTime(15, 30)), "ana", "posto-1", "local", "SENSOR",
+                      "1", sensor("8.00"), sensor("10.00")});
+    return {t, TTabelaRemota()};
+}
+
+}  // namespace
+
+// The reading report's title lists its sensor's limit changes from the audit trail, fetched after the
+// rows; the buttons stay disabled until the trail is there. Other reports ask for no trail.
+TEST_F(JanelaRelatorio, LeiturasMostramAsAlteracoesDeLimitesDaTrilha) {
+    TOrigemRelatorio o = Origem();
+    QList<std::pair<QDate, QDate>> periodos;
+    std::shared_ptr<QPromise<std::optional<TrilhaRelatorio::TTrilha>>> promessa;
+    o.buscarTrilha = [&](const QDate& de, const QDate& ate) {
+        periodos.append({de, ate});
+        promessa = std::make_shared<QPromise<std::optional<TrilhaRelatorio::TTrilha>>>();
+        promessa->start();
+        return promessa->future();
+    };
+    TFRFRelTerm j(o);
+    Periodo(j, {2026, 1, 10}, {2026, 1, 10});
+    ImprimirEmPdf(j, pasta.filePath("l.pdf"));
+    j.Executar();
+    ASSERT_EQ(periodos.size(), 1);
+    EXPECT_EQ(periodos[0], std::make_pair(QDate(2026, 1, 10), QDate(2026, 1, 10)));
+    EXPECT_FALSE(BotoesHabilitados(j));
+    EXPECT_FALSE(QFile::exists(pasta.filePath("l.pdf")));
+    promessa->addResult(TrilhaComMudancaDeLimite());
+    promessa->finish();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return BotoesHabilitados(j); }, 30000));
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
+    const QString texto = TextoPdf(pasta.filePath("l.pdf"));
+    EXPECT_TRUE(texto.contains(QString::fromUtf8("Alterações de limites no período:")))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains("10/01/2026 - 15:30 (ana, posto-1)")) << texto.toStdString();
+
+    Filho<QRadioButton>(j, "srgTipoRelEventos")->setChecked(true);
+    ImprimirEmPdf(j, pasta.filePath("e.pdf"));
+    j.Executar();
+    EXPECT_EQ(periodos.size(), 1);
+    EXPECT_EQ(PaginasPdf(pasta.filePath("e.pdf")), 1);
+}
