@@ -128,7 +128,8 @@ QStringList TabelasConfiguracao() {
 
 QStringList TabelasLeituras() {
     return {SqlEsquema::kCriarTemperaturaUmidade, SqlEsquema::kCriarIndiceLeituras,
-            SqlEsquema::kCriarIndiceLeiturasMomento, SqlEsquema::kCriarEvento, SqlEsquema::kCriarIndiceEventos};
+            SqlEsquema::kCriarIndiceLeiturasMomento, SqlEsquema::kCriarEvento,
+            SqlEsquema::kCriarIndiceEventos};
 }
 
 Resultado CriarSeAusente(const TParametrosBanco& banco, const QStringList& ddl, Escrita escrita) {

@@ -199,12 +199,12 @@ TEST_F(Relatorio, DataInvalidaEFalhaDoBanco) {
 }
 
 TEST(InstrucaoRelatorio, TextosDasInstrucoes) {
-    EXPECT_EQ(
-        TRelatorioTempUmid::Instrucao(u'E', u'T'),
-        "SELECT DTGRAVACAO DTGRAVACAO,0 AS TERMOMETRO, 0  as VALOR, 0 as VALOR1,\r\nE.dsevento,\r\n"
-        "0 AS TEMPMIN, 0 AS TEMPMAX, 0 AS UMIDMIN, 0 AS UMIDMAX\r\nFROM EVENTO E\r\n"
-        "WHERE E.tpEvento  in (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15)\r\nAND E.dtgravacao between :dtIni and :dtFin\r\n"
-        "ORDER BY DTGRAVACAO");
+    EXPECT_EQ(TRelatorioTempUmid::Instrucao(u'E', u'T'),
+              "SELECT DTGRAVACAO DTGRAVACAO,0 AS TERMOMETRO, 0  as VALOR, 0 as VALOR1,\r\nE.dsevento,\r\n"
+              "0 AS TEMPMIN, 0 AS TEMPMAX, 0 AS UMIDMIN, 0 AS UMIDMAX\r\nFROM EVENTO E\r\n"
+              "WHERE E.tpEvento  in (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15)\r\nAND E.dtgravacao between :dtIni "
+              "and :dtFin\r\n"
+              "ORDER BY DTGRAVACAO");
     EXPECT_TRUE(
         TRelatorioTempUmid::Instrucao(u'G', u'U')
             .startsWith("SELECT DTGRAVACAO,TERMOMETRO,UMIDADE as VALOR, 0 as VALOR1,\r\n' ' as dsEvento,"));
