@@ -38,7 +38,7 @@ double MedirCiclo(int n, const char* comportamento, int ciclos,
     if (!PreparoServico::Preparar(pasta, Ini(simulador, n))) {
         return -1;
     }
-    TProcessoServico servico(pasta, {QStringLiteral("x")});
+    TProcessoServico servico(pasta, {});  // the daemon, without the log on stderr
     servico.Iniciar();
     // A healthy sensor keeps its connection and gets one request per cycle; a silent one gets a new
     // connection (and one request) per cycle, since every failed read closes it.
