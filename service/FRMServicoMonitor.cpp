@@ -388,7 +388,8 @@ void TFRMServMonitor::MonitorGerarHtml() {
     if (Terminado() || !MontagemPagina::Ativa(p)) {
         return;
     }
-    m_web->Metricas().Publicar(MetricasServico::Reunir(m_tabela->Copiar(), *m_email, *m_sms));
+    m_web->Metricas().Publicar(
+        MetricasServico::Reunir(m_tabela->Copiar(), p.tboAlertarUmidadeRel, *m_email, *m_sms));
     const TEntradasModuloRemoto modulo = EntradasModuloRemoto();
     const TFontesPagina fontes{m_tabela->Copiar(),
                                m_alertas->SemLeitura().UltimasLeiturasValidas(),
