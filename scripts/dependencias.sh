@@ -12,7 +12,7 @@ PACOTES=(
   libgtest-dev libgmock-dev
   python3-aiosmtpd poppler-utils fonts-dejavu-core tzdata
   dbus-daemon python3-dbus python3-gi
-  dpkg-dev lintian desktop-file-utils
+  dpkg-dev lintian desktop-file-utils prometheus
 )
 
 faltando=()
