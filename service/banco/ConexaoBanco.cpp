@@ -114,6 +114,10 @@ const QString& TConexaoBanco::Caminho() const {
     return m_estado->parametros.Caminho;
 }
 
+const TParametrosBanco& TConexaoBanco::Parametros() const {
+    return m_estado->parametros;
+}
+
 QString TConexaoBanco::NomeConexao() const {
     return m_estado->prefixo + QString::number(IdThread());
 }

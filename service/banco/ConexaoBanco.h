@@ -44,6 +44,7 @@ class TConexaoBanco {
     TConexaoBanco& operator=(const TConexaoBanco&) = delete;
 
     const QString& Caminho() const;
+    const TParametrosBanco& Parametros() const;
 
     // The calling thread's connection, opened when it is not. Throws Erro naming the file.
     QSqlDatabase Banco();
