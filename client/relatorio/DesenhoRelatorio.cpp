@@ -96,7 +96,8 @@ QList<double> TDesenhoRelatorio::Larguras(const TBanda& banda) const {
     return larguras;
 }
 
-double TDesenhoRelatorio::AlturaBanda(const TBanda& banda, int linha, QPaintDevice& dispositivo) const {
+double TDesenhoRelatorio::AlturaBanda(const TBanda& banda, int linha, QPaintDevice& dispositivo,
+                                      int item) const {
     if (!banda.crescer) {
         return banda.altura;
     }
@@ -107,7 +108,7 @@ double TDesenhoRelatorio::AlturaBanda(const TBanda& banda, int linha, QPaintDevi
         const QFontMetricsF m(FonteDe(banda.campos[i], dispositivo), &dispositivo);
         const double largura = (larguras[i] - 2 * kRespiroMm) * m_pontosPorMm;
         const QRectF r = m.boundingRect(QRectF(0, 0, std::max(1.0, largura), 1e6), Qt::TextWordWrap,
-                                        m_dados.Avaliar(linha, banda.campos[i].texto));
+                                        m_dados.Avaliar(linha, banda.campos[i].texto, item));
         altura = std::max(altura, acima + r.height() / m_pontosPorMm + 2 * kRespiroMm);
     }
     // A band never grows beyond one page.
@@ -124,8 +125,8 @@ int TDesenhoRelatorio::Paginar(QPaintDevice& dispositivo) {
     const TBanda* cabecalhoColunas = m_layout.Banda(TipoBanda::CabecalhoColunas);
     double y = topo;
 
-    const auto colocar = [&](const TBanda* b, int linha, double altura) {
-        m_paginas.last().append(TColocacao{b, linha, y, altura});
+    const auto colocar = [&](const TBanda* b, int linha, double altura, int item = -1) {
+        m_paginas.last().append(TColocacao{b, linha, y, altura, item});
         y += altura;
     };
     const auto novaPagina = [&] {
@@ -161,6 +162,27 @@ int TDesenhoRelatorio::Paginar(QPaintDevice& dispositivo) {
         caber(altura);
         colocar(resumo, -1, altura);
     }
+    // The lists under the summary: a header that does not fit with its first item goes to the next page.
+    const auto lista = [&](TipoBanda cabecalho, TipoBanda itemBanda, int itens) {
+        const TBanda* c = m_layout.Banda(cabecalho);
+        const TBanda* b = m_layout.Banda(itemBanda);
+        if (itens == 0 || (!c && !b)) {
+            return;
+        }
+        if (c) {
+            const double alturaPrimeiro = b ? AlturaBanda(*b, -1, dispositivo, 0) : 0;
+            const double altura = AlturaBanda(*c, -1, dispositivo);
+            caber(altura + alturaPrimeiro);
+            colocar(c, -1, altura);
+        }
+        for (int i = 0; b && i < itens; ++i) {
+            const double altura = AlturaBanda(*b, -1, dispositivo, i);
+            caber(altura);
+            colocar(b, -1, altura, i);
+        }
+    };
+    lista(TipoBanda::CabecalhoExcursoes, TipoBanda::Excursao, static_cast<int>(m_dados.excursoes.size()));
+    lista(TipoBanda::CabecalhoLacunas, TipoBanda::Lacuna, static_cast<int>(m_dados.lacunas.size()));
     if (rodape) {
         for (QList<TColocacao>& pagina : m_paginas) {
             pagina.append(TColocacao{rodape, -1, fundo, rodape->altura});
@@ -204,7 +226,7 @@ void TDesenhoRelatorio::DesenharBanda(QPainter& painter, const TColocacao& c) co
             painter.setPen(QPen(Qt::black, 0.2 * k));
             painter.drawRect(caixa);
         }
-        const QString texto = m_dados.Avaliar(c.linha, campo.texto);
+        const QString texto = m_dados.Avaliar(c.linha, campo.texto, c.item);
         if (texto.isEmpty()) {
             continue;
         }

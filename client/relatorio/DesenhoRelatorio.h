@@ -38,9 +38,11 @@ class TDesenhoRelatorio {
         int linha;  // data row of a detail band, -1 otherwise
         double y;
         double altura;
+        int item = -1;  // the excursion or gap of a list band
     };
 
-    double AlturaBanda(const LayoutRelatorio::TBanda& banda, int linha, QPaintDevice& dispositivo) const;
+    double AlturaBanda(const LayoutRelatorio::TBanda& banda, int linha, QPaintDevice& dispositivo,
+                       int item = -1) const;
     void DesenharBanda(QPainter& painter, const TColocacao& c) const;
     QList<double> Larguras(const LayoutRelatorio::TBanda& banda) const;
     QFont Fonte(const LayoutRelatorio::TCampo& campo, const QPaintDevice& dispositivo) const;
