@@ -12,6 +12,7 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
+#include <QSet>
 #include <QValueAxis>
 
 #include "OrdemGravacao.h"
@@ -107,20 +108,38 @@ QList<QLineSeries*> Series(QChart* chart, const QList<QPointF>& pontos, const La
     return series;
 }
 
-QCategoryAxis* EixoTempo(double x0, double x1, const QTimeZone& fuso, double larguraPx) {
-    auto* eixo = new QCategoryAxis;
-    eixo->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    eixo->setRange(x0, x1);
-    eixo->setStartValue(x0 - 1);
+// The time axis: the named marks carry the labels (each label gets the room up to the next one); a
+// second axis without labels draws a grid line at every mark, so every midnight is seen.
+std::pair<QCategoryAxis*, QCategoryAxis*> EixosTempo(double x0, double x1, const QTimeZone& fuso,
+                                                     double larguraPx) {
+    auto* rotulado = new QCategoryAxis;
+    auto* grade = new QCategoryAxis;
+    for (QCategoryAxis* eixo : {rotulado, grade}) {
+        eixo->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        eixo->setRange(x0, x1);
+        eixo->setStartValue(x0 - 1);
+        eixo->setGridLineVisible(true);
+    }
+    grade->setLabelsVisible(false);
+    grade->setLineVisible(false);
     const int rotulos = std::max(2, static_cast<int>(larguraPx / kPixelsPorRotulo));
+    QSet<QString> usados;
     int semNome = 0;
     for (const TMarca& m : MarcasTempo(static_cast<qint64>(x0), static_cast<qint64>(x1), fuso, rotulos)) {
-        // Labels of a category axis must differ: unnamed marks get invisible ones.
-        const QString rotulo = m.rotulo.isEmpty() ? QString(++semNome, QChar(0x200B)) : m.rotulo;
-        eixo->append(rotulo, static_cast<double>(m.instanteMs));
+        // Category labels must differ: the hours repeat every day, and the grid's marks are unnamed.
+        grade->append(QString(++semNome, QChar(0x200B)), static_cast<double>(m.instanteMs));
+        // The period's end is not named (its label would stand half outside the chart).
+        if (m.rotulo.isEmpty() || m.instanteMs >= static_cast<qint64>(x1)) {
+            continue;
+        }
+        QString rotulo = m.rotulo;
+        while (usados.contains(rotulo)) {
+            rotulo += QChar(0x200B);
+        }
+        usados.insert(rotulo);
+        rotulado->append(rotulo, static_cast<double>(m.instanteMs));
     }
-    eixo->setGridLineVisible(true);
-    return eixo;
+    return {rotulado, grade};
 }
 
 }  // namespace
@@ -220,7 +239,7 @@ void Desenhar(QPainter& painter, const QRectF& alvo, const LayoutRelatorio::TGra
         }
     }
 
-    QCategoryAxis* eixoX = EixoTempo(x0, x1, p.fuso, tamanho.width());
+    const auto [eixoX, eixoDias] = EixosTempo(x0, x1, p.fuso, tamanho.width());
     auto* eixoY = new QValueAxis;
     const double folga = std::max(0.5, (yMax - yMin) * 0.08);
     eixoY->setRange(std::floor(yMin - folga), std::ceil(yMax + folga));
@@ -228,9 +247,11 @@ void Desenhar(QPainter& painter, const QRectF& alvo, const LayoutRelatorio::TGra
     eixoY->setTitleText(g.eixo.toHtmlEscaped());
     eixoY->setLabelFormat(QStringLiteral("%.1f"));
     chart->addAxis(eixoX, Qt::AlignBottom);
+    chart->addAxis(eixoDias, Qt::AlignBottom);
     chart->addAxis(eixoY, Qt::AlignLeft);
     for (QAbstractSeries* s : chart->series()) {
         s->attachAxis(eixoX);
+        s->attachAxis(eixoDias);
         s->attachAxis(eixoY);
     }
     // The chart lays itself out on posted events; have it done now, before drawing.

@@ -406,8 +406,8 @@ TEST_F(Motor, ListasDeExcursoesELacunas) {
     motor.ExportarPdf(Arquivo("e.pdf"));
     const QString texto = TextoPdf(Arquivo("e.pdf"));
     const QStringList esperadas{
-        QString::fromUtf8("fora dos limites: 20 min em 2 excursões"),
-        QString::fromUtf8("sem dados: 15 h 55 min em 1 intervalos"),
+        QString::fromUtf8("fora dos limites: 20 min (excursões: 2)"),
+        QString::fromUtf8("sem dados: 15 h 55 min (intervalos: 1)"),
         QString::fromUtf8("96 de 288 leituras esperadas (33,3 %)"),
         QString::fromUtf8(
             "Temperatura 01/03/2026 - 00:50:00 01/03/2026 - 01:05:00 15 min 12,5 °C máximo 8,0 °C"),
