@@ -66,8 +66,12 @@ TDadosRelatorio::TDadosRelatorio(TTabelaRemota t, const LayoutRelatorio::TLayout
 }
 
 QString TDadosRelatorio::Numero(double v, const QString& formato) const {
-    QLocale l = local;
-    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    if (!m_localNumeros || m_localNumeros->first != local) {  // made once, not once per number
+        QLocale semGrupos = local;
+        semGrupos.setNumberOptions(QLocale::OmitGroupSeparator);
+        m_localNumeros.emplace(local, semGrupos);
+    }
+    const QLocale& l = m_localNumeros->second;
     const auto casas = ExpressaoCampo::CasasDecimais(formato);
     return casas ? l.toString(v, 'f', *casas) : l.toString(v, 'g', QLocale::FloatingPointShortest);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <utility>
+
 #include <QHash>
 #include <QLocale>
 #include <QString>
@@ -61,7 +64,8 @@ class TDadosRelatorio {
     QList<ResumoPeriodo::TLacuna> lacunas;
 
   private:
-    mutable QHash<QString, ExpressaoCampo::TExpressao> m_expressoes;  // parsed texts, by text
+    mutable QHash<QString, ExpressaoCampo::TExpressao> m_expressoes;    // parsed texts, by text
+    mutable std::optional<std::pair<QLocale, QLocale>> m_localNumeros;  // "local", and it for numbers
     QString ValorCampo(int linha, const QString& nome, const QString& formato) const;
     QString FiguraResumo(const QString& nome, const QString& formato) const;
     QString CampoExcursao(int item, const QString& nome, const QString& formato) const;

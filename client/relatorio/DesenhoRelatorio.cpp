@@ -1,6 +1,7 @@
 #include "DesenhoRelatorio.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
@@ -28,10 +29,12 @@ int Alinhar(Alinhamento a) {
 
 // One line of text in a box, vertically centred, cut with "…" when it does not fit. Drawn at a
 // point: much cheaper than laying the text out in a rectangle, which counts with many thousand rows.
-void DesenharLinha(QPainter& painter, const QRectF& caixa, Alinhamento alinhamento, const QString& texto) {
+// "largura" measures a text in the painter's font.
+void DesenharLinha(QPainter& painter, const QRectF& caixa, Alinhamento alinhamento, const QString& texto,
+                   const std::function<double(const QFontMetricsF&, const QString&)>& medir) {
     const QFontMetricsF m(painter.font(), painter.device());
     QString linha = texto;
-    double largura = m.horizontalAdvance(linha);
+    double largura = medir(m, linha);
     if (largura > caixa.width()) {
         linha = m.elidedText(texto, Qt::ElideRight, caixa.width());
         largura = m.horizontalAdvance(linha);
@@ -118,6 +121,7 @@ double TDesenhoRelatorio::AlturaBanda(const TBanda& banda, int linha, QPaintDevi
 int TDesenhoRelatorio::Paginar(QPaintDevice& dispositivo) {
     m_pontosPorMm = dispositivo.logicalDpiY() / 25.4;
     m_fontes.clear();
+    m_avancos.clear();
     m_paginas.clear();
     const double topo = m_layout.margem;
     const TBanda* rodape = m_layout.Banda(TipoBanda::RodapePagina);
@@ -197,11 +201,30 @@ void TDesenhoRelatorio::DesenharPagina(QPainter& painter, int pagina) {
     const double pontosPorMm = painter.device()->logicalDpiY() / 25.4;
     if (pontosPorMm != m_pontosPorMm) {
         m_fontes.clear();
+        m_avancos.clear();
         m_pontosPorMm = pontosPorMm;
     }
     for (const TColocacao& c : m_paginas.value(pagina)) {
         DesenharBanda(painter, c);
     }
+}
+
+double TDesenhoRelatorio::Largura(const TCampo& campo, const QFontMetricsF& m, const QString& texto) const {
+    // Sums of cached character widths: the rows repeat the same few characters thousands of times.
+    // Text beyond Latin and its diacritics is measured whole.
+    QHash<char16_t, double>& avancos = m_avancos[&campo];
+    double soma = 0;
+    for (const QChar c : texto) {
+        if (c.unicode() >= 0x2000 || c.isMark()) {
+            return m.horizontalAdvance(texto);
+        }
+        auto a = avancos.constFind(c.unicode());
+        if (a == avancos.cend()) {
+            a = avancos.insert(c.unicode(), m.horizontalAdvance(c));
+        }
+        soma += *a;
+    }
+    return soma;
 }
 
 void TDesenhoRelatorio::DesenharBanda(QPainter& painter, const TColocacao& c) const {
@@ -242,7 +265,8 @@ void TDesenhoRelatorio::DesenharBanda(QPainter& painter, const TColocacao& c) co
             painter.drawText(dentro.adjusted(0, kRespiroMm * k, 0, 0),
                              Alinhar(campo.alinhamento) | Qt::AlignTop | Qt::TextWordWrap, texto);
         } else {
-            DesenharLinha(painter, dentro, campo.alinhamento, texto);
+            DesenharLinha(painter, dentro, campo.alinhamento, texto,
+                          [&](const QFontMetricsF& m, const QString& t) { return Largura(campo, m, t); });
         }
     }
     if (c.banda->linhaInferior) {

@@ -31,13 +31,15 @@ ResumoPeriodo::TPeriodo PeriodoDe(const TMotorRelatorio::TPedido& p, const QDate
     return {p.inicio, p.fim, agora, p.fuso, p.intervaloGravacaoS};
 }
 
-// Qt's PDF engine compresses every page through freshly allocated buffers of 64 KiB and more; with
-// glibc's defaults each one is a new mapping of zero-filled pages, which made a month's table half
-// again slower. Serving them from the heap and keeping up to 64 MiB of freed memory avoids that.
+// Qt's PDF engine compresses every page through freshly allocated buffers of some megabytes (its
+// chunk size), of which a page uses a few kilobytes; with glibc's defaults each one is a new mapping
+// of zero-filled pages, mapped and unmapped again for every page. Serving them from the heap (up to the
+// largest threshold glibc takes) and keeping up to 64 MiB of freed memory avoids that; only the pages
+// actually written count as resident.
 void ManterMemoriaLiberada() {
     static std::once_flag feito;
     std::call_once(feito, [] {
-        mallopt(M_MMAP_THRESHOLD, 8 * 1024 * 1024);
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
         mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
     });
 }

@@ -273,7 +273,11 @@ std::optional<TTabelaRemota> TTabelaRemota::DeJson(const QJsonValue& valor, QStr
         colunas.append(*coluna);
     }
     TTabelaRemota tabela(colunas);
-    for (const QJsonValue& l : o.value(QLatin1String("linhas")).toArray()) {
+    const QJsonArray linhas = o.value(QLatin1String("linhas")).toArray();
+    tabela.m_linhas.reserve(linhas.size());
+    // A text that repeats the row above (a sensor's name in every reading) shares its memory.
+    QVariantList anterior(colunas.size());
+    for (const QJsonValue& l : linhas) {
         const QJsonArray valores = l.toArray();
         if (!l.isArray() || valores.size() != colunas.size()) {
             *erro = QStringLiteral("linha com número errado de valores");
@@ -286,6 +290,13 @@ std::optional<TTabelaRemota> TTabelaRemota::DeJson(const QJsonValue& valor, QStr
             if (!v) {
                 *erro = "valor de tipo errado na coluna " + colunas[i].nome;
                 return std::nullopt;
+            }
+            if (colunas[i].tipo == TipoColuna::Texto && !v->isNull()) {
+                if (anterior[i] == *v) {
+                    v = anterior[i];
+                } else {
+                    anterior[i] = *v;
+                }
             }
             linha.append(*v);
         }

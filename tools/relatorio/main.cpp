@@ -18,6 +18,7 @@
 #include "BuscaRelatorio.h"
 #include "ConexaoRemotaCliente.h"
 #include "ErroRemoto.h"
+#include "FusoHorario.h"
 #include "ImpressaoDigital.h"
 #include "LeitorLayout.h"
 #include "LocalUsuario.h"
@@ -273,6 +274,7 @@ int Verificar(const TOpcoes& o) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    FusoHorario::LerUmaVez();  // a month of readings converts 44 640 local times
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");  // never shows a window; runs from cron
     }
