@@ -112,7 +112,8 @@ double TDesenhoRelatorio::AlturaBanda(const TBanda& banda, int linha, QPaintDevi
         const double largura = (larguras[i] - 2 * kRespiroMm) * m_pontosPorMm;
         const QRectF r = m.boundingRect(QRectF(0, 0, std::max(1.0, largura), 1e6), Qt::TextWordWrap,
                                         m_dados.Avaliar(linha, banda.campos[i].texto, item));
-        altura = std::max(altura, acima + r.height() / m_pontosPorMm + 2 * kRespiroMm);
+        // One millimetre to spare: a screen draws with other font metrics than the PDF measured.
+        altura = std::max(altura, acima + r.height() / m_pontosPorMm + 2 * kRespiroMm + 1);
     }
     // A band never grows beyond one page.
     return std::max(banda.altura, std::min(altura, TamanhoPapel().height() - 2 * m_layout.margem - 20));
