@@ -1,5 +1,6 @@
 // The clock changes of the process's own time zone (TZ is set per test run: São Paulo, Berlin, New
 // York): the period rule in calendar days, the repeated hour in the summary, the chart's midnights.
+// Run by hand with one of them: TZ=Europe/Berlin ./teste_relatorio_fusos
 #include <gtest/gtest.h>
 
 #include "ApoioRelatorio.h"
@@ -41,9 +42,7 @@ class Fusos : public testing::Test {
                 caso = &c;
             }
         }
-        if (!caso) {
-            GTEST_SKIP() << "TZ=" << id.toStdString() << " is not one of the zones of these cases";
-        }
+        ASSERT_TRUE(caso) << "TZ=" << id.toStdString() << " is not one of the zones of these cases";
         Aplicacao();
     }
     const TFusoCaso* caso = nullptr;

@@ -107,6 +107,10 @@ TEST_F(Motor, GraficoTemUmaPagina) {
                                        ? QString::fromUtf8("Gráfico de temperatura no período: 01/03/2026")
                                        : QString::fromUtf8("Gráfico de umidade relativa no período:")));
         EXPECT_TRUE(texto.contains(kSensor)) << texto.toStdString();
+        // The limit lines, named in the legend.
+        EXPECT_TRUE(texto.contains(l == TipoLeitura::Temperatura ? QString::fromUtf8("Mínimo 2,0")
+                                                                 : QString::fromUtf8("Mínimo 30,0")))
+            << texto.toStdString();
         // The time axis: the two days with their year, and the hours between.
         EXPECT_TRUE(texto.contains("01/03/2026") && texto.contains("02/03/2026")) << texto.toStdString();
         EXPECT_TRUE(texto.contains("12:00")) << texto.toStdString();
