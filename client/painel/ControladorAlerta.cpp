@@ -81,7 +81,7 @@ void TControladorAlerta::PedirReconhecimento() {
     if (!m_janela) {
         return;
     }
-    if (m_dialogo) {
+    if (m_dialogo && m_dialogo->isVisible()) {  // a closed one may still wait for its deletion
         m_dialogo->raise();
         m_dialogo->activateWindow();
         return;

@@ -22,6 +22,7 @@
 #include "MotorRelatorio.h"
 #include "PaginasRelatorio.h"
 #include "PreviaRelatorio.h"
+#include "UntControleVersao.h"
 #include "UntIdioma.h"
 
 using UntIdioma::TipoMensagem;
@@ -198,6 +199,7 @@ void TFRFRelTerm::Buscar(std::function<void(TTabelaRemota)> seguinte) {
     p.tipo = Tipo();
     p.inicio = aamInicio->date();
     p.fim = aamFinal->date();
+    m_sensorPedido = p.sensor;
     const auto chegou = [this, seguinte](QFuture<std::optional<TTabelaRemota>> f) {
         Proteger([&] {
             const std::optional<TTabelaRemota> tabela = f.result();
@@ -234,16 +236,20 @@ void TFRFRelTerm::Preparar(std::function<void(std::unique_ptr<TMotorRelatorio>)>
         pedido.leitura = Leitura();
         pedido.inicio = tdtIni;
         pedido.fim = tdtFin;
+        pedido.sensor = m_sensorPedido;
         pedido.padraoData = m_origem.padraoData;
-        pedido.padraoHora = m_origem.padraoHora;
+        pedido.padraoHora = VariaveisRelatorio::ComSegundos(m_origem.padraoHora);
         pedido.local = m_origem.local;
+        pedido.intervaloGravacaoS = m_origem.intervaloGravacaoS;
+        pedido.usuario = VariaveisRelatorio::UsuarioSistema();
+        pedido.versao = UntControleVersao::VersaoArquivo();
         if (pedido.tipo != TipoRelatorio::Leituras || !m_origem.buscarTrilha) {
             seguinte(std::make_unique<TMotorRelatorio>(LeitorLayout::Carregar(arquivo), tabela, pedido));
             return;
         }
         // The reading report never shows a limit as if it had always held: the sensor's limit changes
         // of the period come from the audit trail first.
-        const int sensor = scbSensores->currentIndex() + 1;
+        const int sensor = m_sensorPedido;
         const auto chegou = [this, seguinte, tabela, pedido, arquivo,
                              sensor](QFuture<std::optional<TrilhaRelatorio::TTrilha>> f) {
             m_aguardandoTrilha = false;

@@ -76,7 +76,7 @@ TTabelaRemota Linhas(const TTabelaRemota& registros) {
     };
     TTabelaRemota t({{QStringLiteral("DTGRAVACAO"), TipoColuna::DataHora, 0, false},
                      {QStringLiteral("REGISTRO"), TipoColuna::Inteiro, 0, false},
-                     texto("USUARIO"),
+                     texto("AUTOR"),
                      texto("HOST"),
                      texto("ORIGEM"),
                      texto("TIPO"),

@@ -182,7 +182,8 @@ TEST_F(ReconhecimentoEscalonamento, NivelUmEscalonaReconheceEParaEATrilhaGuardaT
     dialogo->findChild<QPlainTextEdit*>("memComentario")
         ->setPlainText("Porta da camara fechada, ventilador ok");
     QTest::mouseClick(dialogo->findChild<QPushButton*>("abnReconhecer"), Qt::LeftButton);
-    ASSERT_TRUE(EsperarAte([&] { return dialogo.isNull(); }, 60000)) << dialogo->Aviso().toStdString();
+    ASSERT_TRUE(EsperarAte([&] { return dialogo.isNull() || !dialogo->isVisible(); }, 60000))
+        << dialogo->Aviso().toStdString();
     ASSERT_TRUE(alerta);
     EXPECT_TRUE(EsperarAte(
         [&] {

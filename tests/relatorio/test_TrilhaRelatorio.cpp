@@ -1,3 +1,4 @@
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include "ExportacaoTexto.h"
@@ -101,6 +102,7 @@ TEST(TrilhaRelatorio, ModeloListaATrilhaETerminaComOEstado) {
     p.inicio = QDateTime(QDate(2026, 3, 1), QTime(0, 0));
     p.fim = QDateTime(QDate(2026, 3, 1), QTime(23, 59, 59));
     p.local = kBrasil;
+    p.usuario = "emissor";  // who issues the report is not who made the change
     p.estadoTrilha = TrilhaRelatorio::TextoEstado(Verificacao(false), p.padraoData, p.padraoHora);
     TMotorRelatorio motor(LeitorLayout::Carregar(QStringLiteral(ARVALIS_MODELOS) + "RelTrilhaAuditoria.xml"),
                           TrilhaRelatorio::Linhas(t), p);
@@ -109,7 +111,12 @@ TEST(TrilhaRelatorio, ModeloListaATrilhaETerminaComOEstado) {
     EXPECT_TRUE(texto.contains("RECONHECIMENTO T3"));
     EXPECT_TRUE(texto.contains(QString::fromUtf8("reconhecido por ana: porta fechada")));
     EXPECT_TRUE(texto.contains("Cadeia QUEBRADA no registro 7")) << texto.toStdString();
-    EXPECT_TRUE(QString::fromUtf8(ExportacaoTexto::Csv(motor.Layout(), motor.Dados())).contains("h41"));
+    const QString csv = QString::fromUtf8(ExportacaoTexto::Csv(motor.Layout(), motor.Dados()));
+    EXPECT_TRUE(csv.contains("h41"));
+    EXPECT_TRUE(csv.contains(QRegularExpression(QStringLiteral("(^|[;,\t\"])ana([;,\t\"]|$)"),
+                                                QRegularExpression::MultilineOption)))
+        << csv.toStdString();
+    EXPECT_FALSE(csv.contains("emissor")) << csv.toStdString();
 }
 
 }  // namespace
