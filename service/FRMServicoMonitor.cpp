@@ -70,6 +70,7 @@ void TFRMServMonitor::ServiceCreate(bool debugMode) {
         ttyConfigIni->SetEcoStderr(debugMode);
         ttyConfigIni->SetarCaminhoArquivo(m_pastaPrograma);
         ttyConfigIni->SetTipoArquivoLog(1);
+        ttyConfigIni->SetRotacao(TConfiguracaoLocal(m_pastaPrograma).RotacaoLog());
     }
     // First log lines (an unwritable log fails here, before the handler exists).
     ttyConfigIni->GravarLog("Iniciando " + m_nomeCompleto);
@@ -139,6 +140,9 @@ void TFRMServMonitor::CriarSubsistemas() {
     m_acionamento =
         std::make_unique<TAcionamentoDiscador>(*m_estadoDiscador, *m_configuracao, *m_registroEventos);
     m_web = std::make_unique<TFDMPagWeb>(*ttyConfigIni);
+    TLimitesWeb limitesWeb;
+    limitesWeb.conexoesPorEndereco = TConfiguracaoLocal(m_pastaPrograma).ConexoesWebPorEndereco();
+    m_web->DefinirLimites(limitesWeb);
     CriarDispositivos();
 }
 
@@ -147,6 +151,7 @@ void TFRMServMonitor::CriarDispositivos() {
     m_socks = std::make_unique<TFDMLerSocks>();
     m_socks->DefinirParada(&m_parada);
     m_socks->SetarNomeArqErroCom(m_pastaPrograma + QLatin1String(UntConst::kArquivoLogSocks));
+    m_socks->SetarRotacaoLogSocks(TConfiguracaoLocal(m_pastaPrograma).RotacaoLog());
     m_socks->DebugSocks(true);
     m_tickDiscador = std::make_unique<TDiscadorTimer>(
         *m_estadoDiscador, [this](QChar letra, QString ip) { return m_socks->AcionarDiscador(letra, ip); },
@@ -344,6 +349,12 @@ void TFRMServMonitor::MonitorarGravarTempUmidBanco() {
     m_gravador->MonitorarGravarTempUmidBanco(m_tabela->Copiar(), Parametros(), QDateTime::currentDateTime());
 }
 
+TFalhasGravacao TFRMServMonitor::FalhasGravacao() const {
+    return TFalhasGravacao{m_gravador->FalhasBanco(), m_gravador->FalhasArquivo(),
+                           m_registroEventos->Falhas(), ttyConfigIni->FalhasGravacao(),
+                           m_socks->FalhasLogSocks()};
+}
+
 TEntradasModuloRemoto TFRMServMonitor::EntradasModuloRemoto() const {
     return m_socks->EstadoModuloRemoto().Entradas();
 }
@@ -388,7 +399,8 @@ void TFRMServMonitor::MonitorGerarHtml() {
     if (Terminado() || !MontagemPagina::Ativa(p)) {
         return;
     }
-    m_web->Metricas().Publicar(MetricasServico::Reunir(m_tabela->Copiar(), *m_email, *m_sms));
+    m_web->Metricas().Publicar(
+        MetricasServico::Reunir(m_tabela->Copiar(), *m_email, *m_sms, FalhasGravacao()));
     const TEntradasModuloRemoto modulo = EntradasModuloRemoto();
     const TFontesPagina fontes{m_tabela->Copiar(),
                                m_alertas->SemLeitura().UltimasLeiturasValidas(),

@@ -6,7 +6,7 @@
 namespace MetricasServico {
 
 TMetricas Reunir(const QList<TLinhaLeitura>& leituras, const TEntregaEmail& email, const TEnvioSms& sms,
-                 const QDateTime& fimCiclo) {
+                 const TFalhasGravacao& falhas, const QDateTime& fimCiclo) {
     TMetricas m;
     m.leituras = leituras;
     m.ultimoCiclo = fimCiclo;
@@ -15,6 +15,7 @@ TMetricas Reunir(const QList<TLinhaLeitura>& leituras, const TEntregaEmail& emai
     m.smsEnviados = sms.Contadores().enviados.load();
     m.smsFalhos = sms.Contadores().falhas.load();
     m.filaEmail = email.TamanhoFila() + email.MailsAguardando();
+    m.falhas = falhas;
     return m;
 }
 

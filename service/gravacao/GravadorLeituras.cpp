@@ -94,6 +94,7 @@ bool TGravadorLeituras::GravarTemperaturaDB(const TLinhaLeitura& linha, const QD
         transacao.Commit();
         return true;
     } catch (const std::exception& e) {
+        ++m_falhasBanco;
         const QLocale local;
         m_log.GravarLog("GravarTemperaturaDB - Insert - Parametros: Data Gravação: " +
                         dtGravacao.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + " " +
@@ -109,6 +110,7 @@ void TGravadorLeituras::GravarArquivo(const QString& base, const QString& erro,
                                       const QDateTime& momento) {
     const QString arquivo = PrepararArquivo(base, momento.date());
     if (arquivo.isEmpty()) {
+        ++m_falhasArquivo;
         m_log.GravarLog(erro);
         return;
     }
@@ -120,6 +122,7 @@ void TGravadorLeituras::GravarArquivo(const QString& base, const QString& erro,
         ArquivoMensal::Acrescentar(arquivo, ArquivoMensal::Linha(momento, valores, QLocale()));
     } catch (const std::exception& e) {
         // The text file is a copy of what the database already holds: its failure is only logged.
+        ++m_falhasArquivo;
         m_log.GravarLog(erro + " - " + QString::fromUtf8(e.what()));
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <mutex>
 
 #include <QDateTime>
@@ -18,8 +19,9 @@ class TConfigIni;
 // step works on a copy of the readings table and is handed "now", so it can be driven by tests. A row
 // whose value is a sentinel or not a number is logged and left out. The last-recording moment moves as
 // soon as the rows are in; a monthly file that cannot be written is logged and never stops the step (the
-// cycle's alerts must not depend on a text file). Worker thread; the last-recording moment may be set or
-// read from any thread.
+// cycle's alerts must not depend on a text file). Rows that could not be inserted and monthly lines that
+// could not be written are counted for /metrics. Worker thread; the last-recording moment and the
+// counters may be set or read from any thread.
 class TGravadorLeituras {
   public:
     // Both must outlive this object. The last-recording moment starts at "now".
@@ -40,6 +42,10 @@ class TGravadorLeituras {
     // that is not a number raises std::runtime_error before the insert.
     bool GravarTemperaturaDB(const TLinhaLeitura& linha, const QDateTime& momento);
 
+    // Since start: reading rows whose insert failed, and monthly file lines that could not be written.
+    long long FalhasBanco() const { return m_falhasBanco.load(); }
+    long long FalhasArquivo() const { return m_falhasArquivo.load(); }
+
   private:
     void GravarArquivo(const QString& base, const QString& erro, const QList<TLinhaLeitura>& TeTemperatura,
                        bool umidade, const QDateTime& momento);
@@ -49,4 +55,6 @@ class TGravadorLeituras {
     TConfigIni& m_log;
     mutable std::mutex m_mutex;
     QDateTime tdtUltGravacaoTemperatura;  // guarded by m_mutex
+    std::atomic<long long> m_falhasBanco{0};
+    std::atomic<long long> m_falhasArquivo{0};
 };
