@@ -102,8 +102,9 @@ void TFRMServMonitor::ExecutarPassosCriacao() {
     // The dialer's command list.
     ttyConfigIni->GravarLog(QStringLiteral("Lendo configuração Discadores..."));
     m_estadoDiscador->SetAcionarDiscador(QStringList{QStringLiteral("P")});
-    // Recording counts from now; the device links are TCP/IP only (no serial mode here).
-    m_gravador->DefinirUltimaGravacao(QDateTime::currentDateTime());
+    // Recording counts from the last recording in the database; the device links are TCP/IP only (no
+    // serial mode here).
+    RetomarGravacao();
     ttyConfigIni->GravarLog(QStringLiteral("Modo TCPIP Ativado"));
     ttyConfigIni->GravarLog("Iniciado " + m_nomeCompleto);
     // Created: reading may start, the dialer timer exchanges and the housekeeping timer runs.
@@ -168,6 +169,37 @@ void TFRMServMonitor::CriarDispositivos() {
                                       return LerSensorNaTabela(sensor, ip, porta, status);
                                   }});
     m_canal = std::make_unique<TCanalRequisicoes>(&m_parada);
+}
+
+// A service that restarts more often than the recording interval must still record: the interval counts
+// from the last row in the database, and without a row in the last interval the first cycle records.
+void TFRMServMonitor::RetomarGravacao() {
+    const QDateTime agora = QDateTime::currentDateTime();
+    const int minutos = Parametros().tinQtAmostragem;
+    QStringList termometros;
+    for (const TLinhaLeitura& linha : m_tabela->Copiar()) {
+        termometros << linha.Termometro;
+    }
+    QDateTime ultima;
+    try {
+        ultima = m_gravador->UltimaGravacaoNoBanco(termometros, agora, minutos);
+    } catch (const std::exception& e) {
+        // Due at once: the first cycle tries (and logs what fails then).
+        m_gravador->DefinirUltimaGravacao(QDateTime());
+        ttyConfigIni->GravarLog("Não foi possível ler a última gravação de leituras: " +
+                                ManipuladorExcecao::MensagemDe(e));
+        return;
+    }
+    m_gravador->DefinirUltimaGravacao(ultima);
+    const QString formato = QStringLiteral("dd/MM/yyyy HH:mm:ss");
+    ttyConfigIni->GravarLog(
+        ultima.isValid()
+            ? "Última gravação de leituras em " + ultima.toString(formato) + ", próxima a partir de " +
+                  ultima.addSecs(60LL * minutos).toString(formato)
+            : QStringLiteral(
+                  "Nenhuma gravação de leituras nos últimos %1 minuto(s): a próxima sai no primeiro "
+                  "ciclo")
+                  .arg(minutos));
 }
 
 void TFRMServMonitor::GravarEventoLogPopUp(const QString& sensores, const QString& eventos) {

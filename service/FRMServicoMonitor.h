@@ -138,6 +138,7 @@ class TFRMServMonitor : public QObject, public ICicloMonitoramento, public IEtap
     void CriarPastaTrabalho();
     void CriarSubsistemas();
     void CriarDispositivos();
+    void RetomarGravacao();
     // Reads sensor "sensor" and writes its answer into the readings table while the device link is held.
     bool LerSensorNaTabela(int sensor, const QString& ip, int porta, const QString& status);
     TEntradasModuloRemoto EntradasModuloRemoto() const;

@@ -1,10 +1,12 @@
 #include "GravadorLeituras.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSqlRecord>
 
 #include "ArquivoMensal.h"
 #include "ConexaoBanco.h"
@@ -20,6 +22,9 @@ const QString kInsercao = QStringLiteral(
     "TEMPERATURA,                     UMIDADE)                        VALUES                           "
     "(:DTGRAVACAO,                     :TERMOMETRO,                     :TEMPERATURA,                    "
     ":UMIDADE )");
+
+const QString kUltimaGravacao = QStringLiteral(
+    "SELECT MAX(DTGRAVACAO) FROM TEMPERATURA_UMIDADE WHERE TERMOMETRO = :TERMOMETRO AND DTGRAVACAO > :DESDE");
 
 QDateTime SemMilissegundos(const QDateTime& momento) {
     QDateTime m = momento;
@@ -40,6 +45,22 @@ void TGravadorLeituras::DefinirUltimaGravacao(const QDateTime& momento) {
 QDateTime TGravadorLeituras::UltimaGravacao() const {
     std::scoped_lock trava(m_mutex);
     return tdtUltGravacaoTemperatura;
+}
+
+QDateTime TGravadorLeituras::UltimaGravacaoNoBanco(const QStringList& termometros, const QDateTime& agora,
+                                                   int minutos) {
+    // One sensor at a time, so the history index (TERMOMETRO, DTGRAVACAO) reads only the last interval.
+    const QDateTime desde = agora.addSecs(-60LL * std::max(minutos, 0));
+    QDateTime ultima;
+    for (const QString& termometro : termometros) {
+        const QList<QSqlRecord> linhas =
+            m_banco.Consultar(kUltimaGravacao, {{"TERMOMETRO", termometro}, {"DESDE", desde}});
+        const QDateTime momento = linhas.isEmpty() ? QDateTime() : linhas.first().value(0).toDateTime();
+        if (momento.isValid() && (!ultima.isValid() || momento > ultima)) {
+            ultima = momento;
+        }
+    }
+    return ultima.isValid() && ultima > agora ? agora : ultima;
 }
 
 void TGravadorLeituras::MonitorarGravarTempUmidBanco(const QList<TLinhaLeitura>& TeTemperatura,

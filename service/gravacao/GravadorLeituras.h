@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 #include "LinhaLeitura.h"
@@ -33,6 +34,12 @@ class TGravadorLeituras {
     // invalid moment counts as "recording due".
     void DefinirUltimaGravacao(const QDateTime& momento);
     QDateTime UltimaGravacao() const;
+    // The latest recording moment the database holds for these sensors within the last "minutos"
+    // minutes before "agora" (a moment after "agora", left by a clock set back, counts as "agora"), or
+    // an invalid moment when there is none: a service that starts again then records at its first
+    // cycle instead of one interval later, and never twice within an interval. Raises
+    // TConexaoBanco::Erro when the database cannot be read.
+    QDateTime UltimaGravacaoNoBanco(const QStringList& termometros, const QDateTime& agora, int minutos);
 
     void MonitorarGravarTempUmidBanco(const QList<TLinhaLeitura>& TeTemperatura,
                                       const TParametrosServico& parametros, const QDateTime& agora);
