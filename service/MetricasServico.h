@@ -13,7 +13,8 @@ class TEnvioSms;
 // channels and the failed writes. Any thread.
 namespace MetricasServico {
 
-TMetricas Reunir(const QList<TLinhaLeitura>& leituras, const TEntregaEmail& email, const TEnvioSms& sms,
-                 const TFalhasGravacao& falhas, const QDateTime& fimCiclo = QDateTime::currentDateTime());
+TMetricas Reunir(const QList<TLinhaLeitura>& leituras, bool alertarUmidade, const TEntregaEmail& email,
+                 const TEnvioSms& sms, const TFalhasGravacao& falhas,
+                 const QDateTime& fimCiclo = QDateTime::currentDateTime());
 
 }  // namespace MetricasServico

@@ -44,3 +44,11 @@ TRotacaoLog TConfiguracaoLocal::RotacaoLog() const {
 int TConfiguracaoLocal::ConexoesWebPorEndereco() const {
     return Inteiro(QStringLiteral("WWWCONEXOESPORENDERECO"), 1, 256, kConexoesWebPorEnderecoPadrao);
 }
+
+bool TConfiguracaoLocal::ServidorWwwTls() const {
+    return Ler(QStringLiteral("SERVIDORWWWTLS")) == QLatin1String("SIM");
+}
+
+bool TConfiguracaoLocal::AutServidorWwwHttp() const {
+    return Ler(QStringLiteral("AUTSERVIDORWWWHTTP")) == QLatin1String("SIM");
+}

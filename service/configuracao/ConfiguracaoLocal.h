@@ -26,6 +26,10 @@ class TConfiguracaoLocal {
     QString BancoLeituras() const;
     // CHAVECIFRA: key of the configuration-value cipher. Default "LUMAFRESCO".
     QString ChaveCifra() const;
+    // SERVIDORWWWTLS: "SIM" serves the status page over HTTPS. AUTSERVIDORWWWHTTP: "SIM" still takes
+    // Basic authentication over plain HTTP from other machines (migration only). Both off by default.
+    bool ServidorWwwTls() const;
+    bool AutServidorWwwHttp() const;
     // LOGTAMANHOMB / LOGARQUIVOS: how far LOGSERVER.txt and LogSocks.txt each grow before they are
     // rotated (MiB, 1 to 1024, default 10; 0: never rotated) and how many older files are kept (1 to 99,
     // default 5). A value out of range or not a whole number gives the default.

@@ -1,6 +1,7 @@
 #include "RelatorioTempUmid.h"
 
 #include <mutex>
+#include <optional>
 
 #include <QHash>
 #include <QRegularExpression>
@@ -8,6 +9,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "ConexaoBanco.h"
 #include "IServicoRemoto.h"
 #include "ManipuladorExcecao.h"
 #include "UntConfigIni.h"
@@ -234,25 +236,41 @@ std::optional<TTabelaRemota> TRelatorioTempUmid::Executar(const TArgumentosRelat
         }
         TVinculoServico::TUso uso(m_vinculo);
         IServicoRemoto& s = uso.Servico();
-        QSqlQuery consulta(s.ConexaoLeituras());
-        consulta.setForwardOnly(true);  // rows go straight into the report table, not into a cache first
-        if (!consulta.prepare(sql)) {
-            throw std::runtime_error(consulta.lastError().text().toStdString());
-        }
-        if (tipoRel != u'E') {
-            consulta.bindValue(QStringLiteral(":Termometro"), a.pstSensor);
-        }
-        consulta.bindValue(QStringLiteral(":dtIni"), QDateTime(*inicio, QTime(0, 0, 0)));
-        consulta.bindValue(QStringLiteral(":dtFin"), QDateTime(*fim, QTime(23, 59, 59)));
-        if (!consulta.exec()) {
-            throw std::runtime_error(consulta.lastError().text().toStdString());
+        std::optional<QSqlQuery> consulta;
+        for (int tentativa = 1;; ++tentativa) {
+            QSqlDatabase banco = s.ConexaoLeituras();
+            consulta.emplace(banco);
+            consulta->setForwardOnly(true);  // rows go straight into the report table, not into a cache first
+            bool ok = consulta->prepare(sql);
+            if (ok) {
+                if (tipoRel != u'E') {
+                    consulta->bindValue(QStringLiteral(":Termometro"), a.pstSensor);
+                }
+                consulta->bindValue(QStringLiteral(":dtIni"), QDateTime(*inicio, QTime(0, 0, 0)));
+                consulta->bindValue(QStringLiteral(":dtFin"), QDateTime(*fim, QTime(23, 59, 59)));
+                ok = consulta->exec();
+            }
+            if (ok) {
+                break;
+            }
+            const QSqlError erro = consulta->lastError();
+            consulta.reset();
+            if (!TConexaoBanco::ConexaoPerdida(erro)) {
+                throw std::runtime_error(erro.text().toStdString());
+            }
+            // This thread's connection was left on a server that went away (or was restarted): closed, so
+            // that the next use opens a new one; a read is safely asked once more.
+            banco.close();
+            if (tentativa == 2) {
+                throw std::runtime_error(erro.text().toStdString());
+            }
         }
         const QList<TRegistroSensor> sensores = s.ListaSensores();
         const QHash<QString, TSensorRelatorio> porNumero = SensoresPorNumero(sensores);
-        const QList<TColunaLinha> plano = PlanoLinha(consulta.record());
+        const QList<TColunaLinha> plano = PlanoLinha(consulta->record());
         TTabelaRemota teRel(Colunas());
-        while (consulta.next()) {
-            teRel.AdicionarLinha(Linha(consulta, plano, porNumero));
+        while (consulta->next()) {
+            teRel.AdicionarLinha(Linha(*consulta, plano, porNumero));
         }
         return teRel;
     } catch (const std::exception& e) {
