@@ -184,11 +184,16 @@ void TServidorWeb::Receber(const QHttpServerRequest& request, QTcpSocket* socket
                 AutenticacaoWeb::Conferir(autorizacao, m_configuracao.usuario, m_configuracao.senha);
             ManipuladorExcecao::Proteger([&] { RegistrarAutenticacao(r); });
         } else if (!autorizacao.isEmpty()) {
-            // Never checked: a password that crossed the network readable is not taken.
+            // Never checked: a password that crossed the network readable is not taken. Sent as often as
+            // anyone likes, so one line a minute per address, like a failed login.
             ManipuladorExcecao::Proteger([&] {
-                m_log.GravarLog("[" + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + " " +
-                                r.cliente.toString() + "] authentication refused over plain HTTP for " +
-                                CaminhoParaLog(r.caminho));
+                const QString cliente = r.cliente.toString();
+                m_resumo->Gravar(
+                    "recusada http " + cliente,
+                    "[" + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + " " + cliente +
+                        "] authentication refused over plain HTTP for " + CaminhoParaLog(r.caminho),
+                    "[" + cliente +
+                        "] authentication refused over plain HTTP: mais %1 tentativa(s) no último minuto");
             });
         }
     }

@@ -598,6 +598,33 @@ TEST_F(Container, RecusasNoClienteRealETentativasAdiadas) {
               QStringLiteral("não autenticado"));
 }
 
+// The other refusals a peer reads off the wire keep their accents as well (UTF-8 end to end).
+TEST_F(Container, TextosDasOutrasRecusasNoFio) {
+    struct TCaso {
+        const char* chave;
+        QJsonObject params;
+        const char* mensagem;
+    };
+    const TCaso casos[] = {
+        {"segredo", QJsonObject{{"prova", 12}}, "parâmetros de Autenticar inválidos"},
+        {"", QJsonObject{}, "método desconhecido: Autenticar"},  // without a key there is nothing to prove
+    };
+    for (const TCaso& caso : casos) {
+        SCOPED_TRACE(caso.mensagem);
+        if (container) {
+            container->DefinirServico(nullptr);
+            container.reset();
+        }
+        Iniciar(Configuracao(QString::fromUtf8(caso.chave)));
+        TClienteBruto bruto;
+        ASSERT_TRUE(bruto.Conectar(container->Porta()));
+        bruto.LerLinha();
+        bruto.Enviar(QuadroRpc::Chamada(1, "Autenticar", caso.params));
+        EXPECT_EQ(bruto.LerObjeto().value("error").toObject().value("message").toString(),
+                  QString::fromUtf8(caso.mensagem));
+    }
+}
+
 // With a short pause, the right key gets in once the pause has passed.
 TEST_F(Container, ChaveCertaEntraDepoisDaPausa) {
     TConfiguracaoRemota cfg = Configuracao("segredo");
