@@ -1096,6 +1096,7 @@ TOrigemRelatorio TFRMPrincipal::OrigemRelatorio() {
     o.padraoHora = tstPadraoHoraMinuto;
     o.editarRelatorio = tboEditarRel;
     o.local = m_local.local;
+    o.intervaloGravacaoS = Cache(QStringLiteral("TEMPO")).trimmed().toLongLong() * 60;
     o.titulo = tstTituloAplic;
     o.pastaLayouts = tstAplicationPath;
     o.pastaExecutavel = PastaPainel::PastaExecutavel();

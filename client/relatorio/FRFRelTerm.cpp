@@ -22,6 +22,7 @@
 #include "MotorRelatorio.h"
 #include "PaginasRelatorio.h"
 #include "PreviaRelatorio.h"
+#include "UntControleVersao.h"
 #include "UntIdioma.h"
 
 using UntIdioma::TipoMensagem;
@@ -196,6 +197,7 @@ std::optional<TTabelaRemota> TFRFRelTerm::Buscar() {
     p.tipo = Tipo();
     p.inicio = aamInicio->date();
     p.fim = aamFinal->date();
+    m_sensorPedido = p.sensor;
     const auto tabela = m_origem.abrirRelatorio ? m_origem.abrirRelatorio(p) : std::nullopt;
     if (!tabela || tabela->QuantidadeLinhas() == 0) {
         Erro(UntIdioma::LerMensagemIdioma(QStringLiteral("Nenhum Registro encontrado."),
@@ -218,9 +220,13 @@ std::unique_ptr<TMotorRelatorio> TFRFRelTerm::Preparar() {
     pedido.leitura = Leitura();
     pedido.inicio = tdtIni;
     pedido.fim = tdtFin;
+    pedido.sensor = m_sensorPedido;
     pedido.padraoData = m_origem.padraoData;
-    pedido.padraoHora = m_origem.padraoHora;
+    pedido.padraoHora = VariaveisRelatorio::ComSegundos(m_origem.padraoHora);
     pedido.local = m_origem.local;
+    pedido.intervaloGravacaoS = m_origem.intervaloGravacaoS;
+    pedido.usuario = VariaveisRelatorio::UsuarioSistema();
+    pedido.versao = UntControleVersao::VersaoArquivo();
     return std::make_unique<TMotorRelatorio>(LeitorLayout::Carregar(arquivo), *tabela, pedido);
 }
 

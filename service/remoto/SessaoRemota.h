@@ -12,6 +12,7 @@ class TDespachanteMetodos;
 class TLogResumido;
 class TTentativasChave;
 struct TMensagemRpc;
+struct TRespostaMetodo;
 
 // What a session wants sent back, and whether the connection must close after it.
 struct TSaidaSessao {
@@ -55,7 +56,7 @@ class TSessaoRemota {
 
   private:
     TSaidaSessao Autenticar(const TMensagemRpc& chamada);
-    TSaidaSessao Responder(const TMensagemRpc& chamada, const QJsonValue& resultado);
+    TSaidaSessao Responder(const TMensagemRpc& chamada, const TRespostaMetodo& resposta);
     // "tipo" names the kind of refusal in its summary (the motivo itself when empty).
     TSaidaSessao Recusar(const QJsonValue& id, int codigo, const QString& mensagem, const QString& motivo,
                          const QString& tipo = {});
