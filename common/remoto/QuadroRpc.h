@@ -32,6 +32,8 @@ namespace QuadroRpc {
 QByteArray Chamada(const QJsonValue& id, const QString& metodo, const QJsonValue& params);
 QByteArray Notificacao(const QString& metodo, const QJsonValue& params);
 QByteArray Resposta(const QJsonValue& id, const QJsonValue& resultado);
+// The same answer with the result already written as JSON text (trusted to be valid).
+QByteArray RespostaTexto(const QJsonValue& id, const QByteArray& resultadoJson);
 QByteArray Erro(const QJsonValue& id, int codigo, const QString& mensagem);
 
 TDecodificacaoRpc Decodificar(const QByteArray& linha);

@@ -55,6 +55,7 @@ class TConexaoBanco {
     TConexaoBanco& operator=(const TConexaoBanco&) = delete;
 
     const QString& Caminho() const;
+    const TParametrosBanco& Parametros() const;
 
     // The calling thread's connection, opened when it is not. Throws Erro naming the file.
     // "jaAberta", when given, tells whether the connection was open before the call (and so may have

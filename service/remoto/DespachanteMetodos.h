@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QByteArray>
 #include <QJsonValue>
 #include <QString>
 
@@ -10,12 +11,13 @@
 class TConfigIni;
 class TVinculoServico;
 
-// The answer to one call: a JSON result, or a JSON-RPC error.
+// The answer to one call: a JSON result (as a value, or already written as text), or a JSON-RPC error.
 struct TRespostaMetodo {
     bool ok = false;
     QJsonValue resultado;
     int codigoErro = 0;
     QString mensagem;
+    QByteArray resultadoTexto;  // when not empty, the result's JSON text (in place of "resultado")
 };
 
 // Turns a call ("TServerMethods.<name>" with positional JSON params) into a call of the connection's

@@ -176,12 +176,6 @@ TextoValor TextoLeitura(const QString& valor, const QString& sensor,
     return {formatar(NumeroObrigatorio(valor, sensor)), false};
 }
 
-// Out of range: at or beyond a limit. Sentinels and unreadable values never are.
-bool ForaDaFaixa(const QString& valor, double minimo, double maximo) {
-    const std::optional<double> v = FaixaLeitura::ValorLeitura(valor);
-    return v && FaixaLeitura::FaixaSimples(*v, minimo, maximo);
-}
-
 QStringList Celula(const QString& abertura, const QString& texto, bool negrito) {
     return {abertura,
             "<P CLASS=\"western\" ALIGN=CENTER><font face=\"Arial\" size=\"2\">" +
@@ -199,8 +193,8 @@ QStringList LinhaSensor(const TLinhaLeitura& r, bool alertarUmidade, const QStri
     const auto umid = [&](double x) { return GeradorPaginaWeb::FormatarUmidadeWeb(x, sep); };
     const TextoValor t = TextoLeitura(r.Temperatura, r.NomeSensor, temp);
     const TextoValor u = TextoLeitura(r.Umidade, r.NomeSensor, umid);
-    const bool tf = t.marcado || ForaDaFaixa(r.Temperatura, r.TemperaturaMinima, r.TemperaturaMaxima);
-    const bool hf = u.marcado || (alertarUmidade && ForaDaFaixa(r.Umidade, r.UmidadeMinima, r.UmidadeMaxima));
+    const bool tf = t.marcado || FaixaLeitura::TemperaturaForaDaFaixa(r);
+    const bool hf = u.marcado || FaixaLeitura::UmidadeForaDaFaixa(r, alertarUmidade);
     QStringList l{QStringLiteral("    <tr>")};
     l += Celula(QStringLiteral("<TD WIDTH=301 >"), r.NomeSensor.toHtmlEscaped(), tf);
     const bool semSensor = r.Temperatura == QLatin1String(UntConst::kValorSemSensor);

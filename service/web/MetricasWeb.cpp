@@ -36,10 +36,6 @@ double ValorOuNaN(const QString& texto) {
     return v ? *v : std::nan("");
 }
 
-bool Sim(const QString& flag) {
-    return flag == QLatin1String("S");
-}
-
 // One metric family: its HELP and TYPE lines, then one sample per sensor.
 class TFamilia {
   public:
@@ -57,9 +53,14 @@ class TFamilia {
     QByteArray m_nome;
 };
 
+// The name as shown: NOMESENSOR is a blank-padded CHAR column.
+QString Nome(const TLinhaLeitura& l) {
+    return l.NomeSensor.trimmed();
+}
+
 QByteArray Rotulos(const TLinhaLeitura& l, const char* extra = nullptr) {
-    QByteArray r = "sensor=\"" + EscaparRotulo(l.Termometro).toUtf8() + "\",nome=\"" +
-                   EscaparRotulo(l.NomeSensor).toUtf8() + '"';
+    QByteArray r = "sensor=\"" + EscaparRotulo(l.Termometro.trimmed()).toUtf8() + "\",nome=\"" +
+                   EscaparRotulo(Nome(l)).toUtf8() + '"';
     if (extra) {
         r += ',' + QByteArray(extra);
     }
@@ -122,10 +123,13 @@ QByteArray TextoPrometheus(const TMetricas& m) {
         }
     }
     {
-        TFamilia f(s, "arvalis_fora_faixa", "1 quando a leitura esta fora da faixa, como na grade.");
+        TFamilia f(s, "arvalis_fora_faixa",
+                   "1 quando a leitura esta no limite ou alem dele, como na pagina de status.");
         for (const TLinhaLeitura& l : m.leituras) {
-            f.Amostra(Rotulos(l, "grandeza=\"temperatura\""), Sim(l.ForaFaixa) ? 1 : 0);
-            f.Amostra(Rotulos(l, "grandeza=\"umidade\""), Sim(l.ForaFaixaUmidade) ? 1 : 0);
+            f.Amostra(Rotulos(l, "grandeza=\"temperatura\""),
+                      FaixaLeitura::TemperaturaForaDaFaixa(l) ? 1 : 0);
+            f.Amostra(Rotulos(l, "grandeza=\"umidade\""),
+                      FaixaLeitura::UmidadeForaDaFaixa(l, m.alertarUmidade) ? 1 : 0);
         }
     }
     {
@@ -155,8 +159,8 @@ QByteArray Json(const TMetricas& m) {
     QJsonArray sensores;
     for (const TLinhaLeitura& l : m.leituras) {
         sensores.append(QJsonObject{
-            {"sensor", l.Termometro.toInt()},
-            {"nome", l.NomeSensor},
+            {"sensor", l.Termometro.trimmed().toInt()},
+            {"nome", Nome(l)},
             {"temperatura", ValorJson(l.Temperatura)},
             {"umidade", ValorJson(l.Umidade)},
             {"temperaturaTexto", l.TemperaturaMostrar},
@@ -165,8 +169,8 @@ QByteArray Json(const TMetricas& m) {
             {"temperaturaMaxima", l.TemperaturaMaxima},
             {"umidadeMinima", l.UmidadeMinima},
             {"umidadeMaxima", l.UmidadeMaxima},
-            {"foraFaixaTemperatura", Sim(l.ForaFaixa)},
-            {"foraFaixaUmidade", Sim(l.ForaFaixaUmidade)},
+            {"foraFaixaTemperatura", FaixaLeitura::TemperaturaForaDaFaixa(l)},
+            {"foraFaixaUmidade", FaixaLeitura::UmidadeForaDaFaixa(l, m.alertarUmidade)},
         });
     }
     const QJsonObject raiz{
