@@ -36,6 +36,49 @@ bool EhPar(const QString& linha, QString* chave, QString* valor) {
     return true;
 }
 
+// Strictly valid UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF). A Windows-1252 text
+// with accented letters is almost never valid UTF-8, and a pure-ASCII one reads the same either way.
+bool Utf8Valido(const QByteArray& bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char c = p[i];
+        int seguintes = 0;
+        char32_t minimo = 0;
+        char32_t valor = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if ((c & 0xE0) == 0xC0) {
+            seguintes = 1;
+            minimo = 0x80;
+            valor = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            seguintes = 2;
+            minimo = 0x800;
+            valor = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            seguintes = 3;
+            minimo = 0x10000;
+            valor = c & 0x07;
+        } else {
+            return false;
+        }
+        for (int k = 1; k <= seguintes; ++k) {
+            if (i + k >= n || (p[i + k] & 0xC0) != 0x80) {
+                return false;
+            }
+            valor = (valor << 6) | (p[i + k] & 0x3F);
+        }
+        if (valor < minimo || valor > 0x10FFFF || (valor >= 0xD800 && valor <= 0xDFFF)) {
+            return false;
+        }
+        i += seguintes + 1;
+    }
+    return true;
+}
+
 bool Igual(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
@@ -69,14 +112,23 @@ Faixa AcharSecao(const QStringList& linhas, const QString& secao) {
 
 }  // namespace
 
-TArquivoIni::TArquivoIni(QString caminho) : m_caminho(std::move(caminho)) {}
+TArquivoIni::TArquivoIni(QString caminho, Leitura leitura)
+    : m_caminho(std::move(caminho)), m_leitura(leitura) {}
 
 QStringList TArquivoIni::LerLinhas() const {
     QFile arquivo(m_caminho);
     if (!arquivo.open(QIODevice::ReadOnly)) {
         return {};
     }
-    QString texto = Cp1252::Decodificar(arquivo.readAll());
+    const QByteArray bytes = arquivo.readAll();
+    QString texto;
+    if (m_leitura == Leitura::Utf8OuWindows1252 && bytes.startsWith("\xEF\xBB\xBF")) {
+        texto = QString::fromUtf8(bytes.mid(3));
+    } else if (m_leitura == Leitura::Utf8OuWindows1252 && Utf8Valido(bytes)) {
+        texto = QString::fromUtf8(bytes);
+    } else {
+        texto = Cp1252::Decodificar(bytes);
+    }
     texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     texto.replace('\r', '\n');
     QStringList linhas = texto.split('\n');

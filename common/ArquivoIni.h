@@ -11,8 +11,13 @@
 // writers to one file must be serialised by their owner.
 class TArquivoIni {
   public:
+    // How the file's bytes are read: always Windows-1252 (settings files), or UTF-8 when they are valid
+    // UTF-8 or begin with its byte-order mark and Windows-1252 otherwise (language files, which editors
+    // of today save as UTF-8). Writing is always Windows-1252.
+    enum class Leitura { Windows1252, Utf8OuWindows1252 };
+
     // "caminho" is the full path of the file; it need not exist.
-    explicit TArquivoIni(QString caminho);
+    explicit TArquivoIni(QString caminho, Leitura leitura = Leitura::Windows1252);
 
     QString Ler(const QString& secao, const QString& chave) const;
     // Throws std::runtime_error when the file cannot be written.
@@ -28,4 +33,5 @@ class TArquivoIni {
     void GravarLinhas(const QStringList& linhas) const;
 
     QString m_caminho;
+    Leitura m_leitura;
 };

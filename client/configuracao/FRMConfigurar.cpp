@@ -73,8 +73,8 @@ class TDelegadoTestar : public QStyledItemDelegate {
 
 }  // namespace
 
-TFRMConfigurar::TFRMConfigurar(TContextoConfigurar contexto, QWidget* pai)
-    : QDialog(pai), m_ctx(std::move(contexto)) {
+TFRMConfigurar::TFRMConfigurar(TSessaoServico& sessao, const QString& titulo, QWidget* pai)
+    : QDialog(pai), m_sessao(sessao), m_titulo(titulo) {
     setObjectName(QStringLiteral("FRMConfigurar"));
     m_sensores = std::make_unique<TModeloSensores>();
     m_sensores->DefinirLocal(QLocale());
@@ -95,7 +95,7 @@ TFRMConfigurar::TFRMConfigurar(TContextoConfigurar contexto, QWidget* pai)
     pgcSms->setCurrentIndex(0);
     pgcAlertas->setCurrentIndex(0);
     PageControl1->setCurrentIndex(0);
-    setWindowTitle(m_ctx.titulo + QStringLiteral(" - Configurações"));
+    setWindowTitle(m_titulo + QStringLiteral(" - Configurações"));
     if (UntIdioma::IdiomaEmUso()) {
         UntIdioma::AplicarIdioma({this});
     }
@@ -348,7 +348,7 @@ QWidget* TFRMConfigurar::PaginaEmail() {
     pgcEmail->addTab(tabEmailDestino, QStringLiteral("e-mail de destino"));
     connect(m_paginaEmails, &TPaginaDestinatarios::Salvou, this, [this] {
         if (Valor("NOTIFICAREMAIL") == ValoresConfigurar::Nao()) {
-            UntIdioma::ExibirMensagem(Texto("cstNotificacaoEmailMensagem"), m_ctx.titulo,
+            UntIdioma::ExibirMensagem(Texto("cstNotificacaoEmailMensagem"), m_titulo,
                                       UntIdioma::TipoMensagem::Informacao, {Texto("cstOk")}, QMessageBox::Ok);
         }
     });
@@ -441,7 +441,7 @@ QWidget* TFRMConfigurar::PaginaSms() {
     pgcSms->addTab(destino, QStringLiteral("Destino SMS"));
     connect(m_paginaSms, &TPaginaDestinatarios::Salvou, this, [this] {
         if (Valor("NOTIFICARSMS") == ValoresConfigurar::Nao()) {
-            UntIdioma::ExibirMensagem(Texto("cstNotificacaoSmsMensagem"), m_ctx.titulo,
+            UntIdioma::ExibirMensagem(Texto("cstNotificacaoSmsMensagem"), m_titulo,
                                       UntIdioma::TipoMensagem::Informacao, {Texto("cstOk")}, QMessageBox::Ok);
         }
     });

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QDialog>
 #include <QHash>
 
-#include "ContextoConfigurar.h"
 #include "PlanoGravacao.h"
 
 class QComboBox;
@@ -21,15 +21,20 @@ class QToolButton;
 class TListaDestinatarios;
 class TModeloSensores;
 class TPaginaDestinatarios;
+class TFRMMens2;
+class TSessaoServico;
 
-// The configuration dialog: every setting of the service on its pages, loaded from the main window's
-// cache and lists, checked, and saved back one remote call at a time ("Ok", "Aplicar"), or thrown away
-// ("Cancelar"); also the recipient tests, the device searches and the sensors' clock command. Created,
-// shown modally and freed by the main window's "Configurações" action; UI thread only.
+// The configuration dialog: every setting of the service on its pages, loaded from the session's cache
+// and lists, checked, and saved back one remote call at a time ("Ok", "Aplicar"), or thrown away
+// ("Cancelar"); also the recipient tests, the device searches and the sensors' clock command. Every
+// call runs on the session's worker; the dialog continues when its answer comes and stays live
+// meanwhile (the buttons of an operation in progress are disabled). Created, shown modally and freed by
+// the main window's "Configurações" action; the session must outlive it. UI thread only.
 class TFRMConfigurar : public QDialog {
     Q_OBJECT
   public:
-    explicit TFRMConfigurar(TContextoConfigurar contexto, QWidget* pai = nullptr);
+    // "titulo": the application's title (caption and message boxes).
+    TFRMConfigurar(TSessaoServico& sessao, const QString& titulo, QWidget* pai = nullptr);
     ~TFRMConfigurar() override;
 
     // The port label text the main window passes ("COM1" / "XXXX"); it changes nothing shown.
@@ -40,10 +45,17 @@ class TFRMConfigurar : public QDialog {
     TListaDestinatarios& Sms() { return *m_sms; }
     // The values on screen as the save writes them.
     PlanoGravacao::TDados Dados() const;
-    // Runs the button's action as a click would (tests).
+    // Runs the button's action as a click would (tests). Each ends when its calls have answered
+    // (Ocupado() false again); "Ok" and "Cancelar" then close the dialog.
     void Ok();
     void Aplicar();
     void Cancelar();
+    // An operation with remote calls is under way.
+    bool Ocupado() const { return m_ocupado > 0; }
+
+  signals:
+    // An operation's calls have answered and the dialog shows their outcome.
+    void Concluido();
 
   protected:
     void reject() override;  // Esc and the close button act as "Cancelar"
@@ -76,27 +88,35 @@ class TFRMConfigurar : public QDialog {
     void RegraTexto();
     void RegraWww();
 
-    // Saving.
-    bool Salvar(bool pboAtivarLeitura);
-    bool Executar(const QList<PlanoGravacao::TPasso>& passos);
-    void Recarregar(bool pboAtivarLeitura);
+    // Saving. "fim" gets whether the dialog may close (false: it stays open with the edits).
+    using Fim = std::function<void(bool)>;
+    void Salvar(bool pboAtivarLeitura, Fim fim);
+    void Executar(QList<PlanoGravacao::TPasso> passos, qsizetype i, bool pularSensores, Fim fim);
+    void Recarregar(bool pboAtivarLeitura, std::function<void()> fim);
     void Erro(const char* chave);
     bool ChecarPortaWww();
+    QString TextoSaldo() const;
+    void Comecar();
+    void Terminar();
 
     // Tests, searches, clock.
     void TestarEmail();
     void TestarSms();
     void BloquearTeste(bool bloquear);
+    void FimTeste(TFRMMens2* janela, bool ok, const char* falha, const char* sucesso);
     void ProcurarSensor(const QModelIndex& indice);
     void ProcurarDiscador();
     void ProcurarModulo();
-    bool Procurar(const QString& tipo, const QString& ip, int porta, const QString& texto);
+    void Procurar(const QString& tipo, const QString& ip, int porta, const QString& texto,
+                  std::function<void(bool)> fim);
     void AtualizarHorario();
     void EscolherPasta(QLineEdit* caixa, const QString& nome);
-    // Runs a window action; a failure is logged through the main window's hook.
+    // Runs a window action; a failure is logged through the session's exception hook.
     bool Proteger(const std::function<void()>& f);
 
-    TContextoConfigurar m_ctx;
+    TSessaoServico& m_sessao;
+    QString m_titulo;
+    int m_ocupado = 0;
     std::unique_ptr<TModeloSensores> m_sensores;
     std::unique_ptr<TListaDestinatarios> m_emails;
     std::unique_ptr<TListaDestinatarios> m_sms;

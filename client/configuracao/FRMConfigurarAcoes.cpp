@@ -1,26 +1,29 @@
 // TFRMConfigurar: the buttons under the pages (save, reload), the recipient tests, the device
-// searches and the clock command.
+// searches and the clock command. Every remote call goes through the session's worker; each operation
+// continues when its answer comes.
 #include <QApplication>
-#include <QScopeGuard>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 
-#include "ConexaoServico.h"
 #include "FRMConfigurar.h"
 #include "FRMPopups.h"
 #include "ListaDestinatarios.h"
 #include "ModeloSensores.h"
 #include "PaginaDestinatarios.h"
 #include "RegrasEdicao.h"
+#include "SessaoServico.h"
+#include "TextosGrade.h"
 #include "TextosPadrao.h"
 #include "UntIdioma.h"
 #include "ValoresConfigurar.h"
@@ -29,36 +32,36 @@ using TextosPadrao::Texto;
 using UntIdioma::TipoMensagem;
 using ValoresConfigurar::Sim;
 
-namespace {
-
-constexpr int kTempoTesteMs = 60000;    // the service sends, then waits 2 s
-constexpr int kTempoProcuraMs = 15000;  // the service tries the device with its own time-outs
-
-bool Conectado(const TContextoConfigurar& c) {
-    return c.conexao && c.conexao->Conectado();
-}
-
-}  // namespace
-
 bool TFRMConfigurar::Proteger(const std::function<void()>& f) {
     try {
         f();
         return true;
     } catch (const std::exception& e) {
-        if (m_ctx.ganchoExcecao) {
-            m_ctx.ganchoExcecao(QString::fromUtf8(e.what()));
-        }
+        m_sessao.GanchoExcecao(QString::fromUtf8(e.what()));
     } catch (...) {
-        if (m_ctx.ganchoExcecao) {
-            m_ctx.ganchoExcecao(QStringLiteral("falha desconhecida"));
-        }
+        m_sessao.GanchoExcecao(QStringLiteral("falha desconhecida"));
     }
     return false;
 }
 
+void TFRMConfigurar::Comecar() {
+    ++m_ocupado;
+}
+
+void TFRMConfigurar::Terminar() {
+    if (m_ocupado > 0 && --m_ocupado == 0) {
+        emit Concluido();
+    }
+}
+
 void TFRMConfigurar::Erro(const char* chave) {
-    UntIdioma::ExibirMensagem(Texto(chave), m_ctx.titulo, TipoMensagem::Erro, {Texto("cstOk")},
-                              QMessageBox::Ok);
+    UntIdioma::ExibirMensagem(Texto(chave), m_titulo, TipoMensagem::Erro, {Texto("cstOk")}, QMessageBox::Ok);
+}
+
+QString TFRMConfigurar::TextoSaldo() const {
+    return m_sessao.Conectado()
+               ? TextosGrade::TextoSaldo(m_sessao.SaldoSms(), m_sessao.Local().local).value_or(QString())
+               : QString();
 }
 
 PlanoGravacao::TDados TFRMConfigurar::Dados() const {
@@ -74,48 +77,64 @@ PlanoGravacao::TDados TFRMConfigurar::Dados() const {
     d.mensagemEmail = ValoresConfigurar::LinhasDe(SemMensemail->toPlainText());
     d.mensagemSms = ValoresConfigurar::LinhasDe(SemMensSms->toPlainText());
     d.arquivoEventos = tstArquivoPadraoEventos;
-    d.separadorDecimal = m_ctx.separadorDecimal;
+    d.separadorDecimal = m_sessao.Local().separadorDecimal;
     d.posicaoProvedor = scbProvedorSms->currentIndex();
-    const TTabelaRemota& provedores = m_ctx.provedores();
-    for (int i = 0; i < provedores.QuantidadeLinhas(); ++i) {
-        if (provedores.Valor(i, QStringLiteral("CdProvedor")).toInt() == d.posicaoProvedor + 1) {
-            d.urlProvedor = provedores.Valor(i, QStringLiteral("dsUrlProvedor")).toString();
-        }
-    }
+    d.urlProvedor = m_sessao.RetornaUrlSms(d.posicaoProvedor + 1);
     return d;
 }
 
 void TFRMConfigurar::Ok() {
-    abnOk->setEnabled(false);
-    bool fechar = false;
-    Proteger([&] { fechar = Salvar(true); });
-    if (fechar) {
-        accept();
+    if (Ocupado()) {
         return;
     }
-    abnOk->setEnabled(true);
-    abnAplicar->setEnabled(true);
+    abnOk->setEnabled(false);
+    abnAplicar->setEnabled(false);
+    Comecar();
+    Salvar(true, [this](bool fechar) {
+        if (fechar) {
+            accept();
+        } else {
+            abnOk->setEnabled(true);
+            abnAplicar->setEnabled(true);
+        }
+        Terminar();
+    });
 }
 
 void TFRMConfigurar::Aplicar() {
+    if (Ocupado()) {
+        return;
+    }
     abnAplicar->setEnabled(false);
-    Proteger([&] { Salvar(false); });
-    abnAplicar->setEnabled(true);
+    Comecar();
+    Salvar(false, [this](bool) {
+        abnAplicar->setEnabled(true);
+        abnOk->setEnabled(true);
+        Terminar();
+    });
 }
 
 void TFRMConfigurar::Cancelar() {
+    if (Ocupado()) {
+        return;
+    }
     m_sensores->ControlarValidacaoTelaSensor(false);
-    Proteger([this] { Recarregar(true); });
-    QDialog::reject();
+    abnCancelar->setEnabled(false);
+    Comecar();
+    Recarregar(true, [this] {
+        abnCancelar->setEnabled(true);
+        QDialog::reject();
+        Terminar();
+    });
 }
 
 void TFRMConfigurar::reject() {
     Cancelar();
 }
 
-// False when the dialog must stay open: a sensor without an address, or a write that failed (the
-// failure is thrown on to the caller's boundary, which logs it).
-bool TFRMConfigurar::Salvar(bool pboAtivarLeitura) {
+// "fim" gets false when the dialog must stay open: a sensor without an address, or a write that failed
+// (the failure is logged).
+void TFRMConfigurar::Salvar(bool pboAtivarLeitura, Fim fim) {
     const PlanoGravacao::TDados dados = Dados();
     const PlanoGravacao::TBloqueio bloqueio = PlanoGravacao::ChecarBloqueio(dados);
     if (bloqueio.chave) {
@@ -124,21 +143,24 @@ bool TFRMConfigurar::Salvar(bool pboAtivarLeitura) {
             PageControl1->setCurrentIndex(0);
             DDBNomeSensores->setFocus();
         }
-        if (bloqueio.manterAberto) {
-            abnOk->setEnabled(true);
-            abnAplicar->setEnabled(true);
-        }
-        return !bloqueio.manterAberto;
+        fim(!bloqueio.manterAberto);
+        return;
     }
     m_sensores->ControlarValidacaoTelaSensor(false);
-    Executar(PlanoGravacao::Montar(dados));
-    Recarregar(pboAtivarLeitura);
-    return true;
+    Executar(PlanoGravacao::Montar(dados), 0, false, [this, pboAtivarLeitura, fim](bool gravou) {
+        if (!gravou) {
+            fim(false);
+            return;
+        }
+        Recarregar(pboAtivarLeitura, [fim] { fim(true); });
+    });
 }
 
-bool TFRMConfigurar::Executar(const QList<PlanoGravacao::TPasso>& passos) {
-    bool pularSensores = false;
-    for (const PlanoGravacao::TPasso& p : passos) {
+// The plan's steps one after the other, each call after the answer of the one before. A call that
+// fails ends the save there ("fim" with false) after logging it.
+void TFRMConfigurar::Executar(QList<PlanoGravacao::TPasso> passos, qsizetype i, bool pularSensores, Fim fim) {
+    for (; i < passos.size(); ++i) {
+        const PlanoGravacao::TPasso& p = passos.at(i);
         if (p.tipo == PlanoGravacao::TPasso::Tipo::Mensagem) {
             Erro(p.chave);
             continue;
@@ -146,33 +168,51 @@ bool TFRMConfigurar::Executar(const QList<PlanoGravacao::TPasso>& passos) {
         if (p.inserirSensor && pularSensores) {
             continue;
         }
-        if (!Conectado(m_ctx)) {
+        if (!m_sessao.Conectado()) {
             pularSensores = pularSensores || p.apagarSensores;
             continue;  // skipped without a message; the next steps go on
         }
-        const QJsonValue r = m_ctx.conexao->Chamar(
-            [&](TServerMethodsClient& proxy) { return proxy.Executar(p.metodo, p.argumentos); });
-        if (p.apagarSensores) {
-            pularSensores = r.toInt() != 200;
-        }
+        const QString metodo = p.metodo;
+        const QVariantList argumentos = p.argumentos;
+        const bool apagar = p.apagarSensores;
+        m_sessao
+            .Chamar([metodo, argumentos](TServerMethodsClient& proxy) {
+                return proxy.Executar(metodo, argumentos);
+            })
+            .then(this, [this, passos, i, pularSensores, apagar, fim](QFuture<QJsonValue> f) {
+                QJsonValue r;
+                if (!Proteger([&] { r = f.result(); })) {
+                    fim(false);
+                    return;
+                }
+                Executar(passos, i + 1, apagar ? r.toInt() != 200 : pularSensores, fim);
+            });
+        return;
     }
-    return true;
+    fim(true);
 }
 
-void TFRMConfigurar::Recarregar(bool pboAtivarLeitura) {
-    if (Conectado(m_ctx)) {
-        m_ctx.conexao->Chamar([](TServerMethodsClient& p) {
-            return p.SetGravarDadosSensor(QStringLiteral("R"), {}, {}, {}, {}, {}, {}, {}, {}, {}, {});
+// "R" (the service reloads), then the session's reload, then the dialog's lists and controls anew.
+void TFRMConfigurar::Recarregar(bool pboAtivarLeitura, std::function<void()> fim) {
+    const auto depois = [this, fim](QFuture<TRecarga> f) {
+        Proteger([&] { f.result(); });
+        const bool validava = m_sensores->Validando();
+        m_sensores->ControlarValidacaoTelaSensor(false);
+        Proteger([this] {
+            CarregarListas();
+            CarregarControles();
         });
+        m_sensores->ControlarValidacaoTelaSensor(validava);
+        fim();
+    };
+    if (m_sessao.Conectado()) {
+        m_sessao
+            .Chamar([](TServerMethodsClient& p) {
+                return p.SetGravarDadosSensor(QStringLiteral("R"), {}, {}, {}, {}, {}, {}, {}, {}, {}, {});
+            })
+            .then(this, [this](QFuture<int> f) { Proteger([&] { f.result(); }); });
     }
-    if (m_ctx.lerConfiguracao) {
-        m_ctx.lerConfiguracao(pboAtivarLeitura);
-    }
-    const bool validava = m_sensores->Validando();
-    m_sensores->ControlarValidacaoTelaSensor(false);
-    CarregarListas();
-    CarregarControles();
-    m_sensores->ControlarValidacaoTelaSensor(validava);
+    m_sessao.Recarregar(pboAtivarLeitura).then(this, depois);
 }
 
 bool TFRMConfigurar::eventFilter(QObject* objeto, QEvent* evento) {
@@ -195,7 +235,7 @@ bool TFRMConfigurar::ChecarPortaWww() {
             ? QString::fromUtf8("Digite um Valor Número para Porta do Servidor WWW.")
             : QString::fromUtf8("O Valor da Porta do Servidor WWW de estar entre 80 e 9999.");
     UntIdioma::ExibirMensagem(UntIdioma::LerMensagemIdioma(padrao, QStringLiteral("cstPortaWEBSERVER")),
-                              m_ctx.titulo, TipoMensagem::Aviso, {Texto("cstOk")}, QMessageBox::Ok);
+                              m_titulo, TipoMensagem::Aviso, {Texto("cstOk")}, QMessageBox::Ok);
     QTimer::singleShot(0, porta, [porta] { porta->setFocus(); });
     return false;
 }
@@ -224,6 +264,28 @@ TFRMMens2* JanelaTeste(QWidget* pai, const QString& texto) {
 
 }  // namespace
 
+// The end of a test: on success the waiting window goes and the message window says so; on failure
+// the waiting window stays and says so, and its closing gives the dialog back.
+void TFRMConfigurar::FimTeste(TFRMMens2* janela, bool ok, const char* falha, const char* sucesso) {
+    if (!janela) {
+        BloquearTeste(false);  // closed meanwhile
+    } else if (!ok) {
+        janela->SetarLabel(Texto(falha));
+        connect(janela, &QDialog::finished, this, [this] { BloquearTeste(false); });
+        return;
+    } else {
+        janela->close();
+    }
+    if (!ok) {
+        return;
+    }
+    raise();
+    TFRMMens mensagemOk(this);
+    mensagemOk.slaMensagem()->setText(Texto(sucesso));
+    mensagemOk.exec();
+    BloquearTeste(false);
+}
+
 void TFRMConfigurar::TestarEmail() {
     const auto v = [this](const char* k) { return Valor(k).trimmed(); };
     const bool autenticar = Valor("AUTSERVIDOREMAIL") == Sim();
@@ -237,7 +299,7 @@ void TFRMConfigurar::TestarEmail() {
         Erro(falta);
         return;
     }
-    if (m_emails->Editando()) {
+    if (m_emails->Editando() || Ocupado()) {
         return;
     }
     BloquearTeste(true);
@@ -248,35 +310,31 @@ void TFRMConfigurar::TestarEmail() {
     const QString para = m_emails->LinhaAtual().value(1).trimmed();
     QString mensagem = SemMensemail->toPlainText();
     mensagem.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    int r = 0;
-    try {
-        if (Conectado(m_ctx)) {
-            r = m_ctx.conexao->Chamar(
-                [&](TServerMethodsClient& p) {
-                    return p.SetTesteEmail(v("EMAILDEPAD"), para, v("SMTPSERVER"), v("SMTPPORTA"),
-                                           posicao("AUTSERVIDOREMAIL"), v("EMAILDEPADUSUARIO"),
-                                           v("EMAILDEPADSENHA"), posicao("AUTSSL"),
-                                           posicao("TIPOSERVIDOREMAIL"), mensagem);
-                },
-                kTempoTesteMs);
-        }
-    } catch (...) {
-        r = 0;
-        janela->SetarLabel(Texto("cstTesteEmailFalha"));
-        connect(janela, &QDialog::finished, this, [this] { BloquearTeste(false); });
-        throw;
-    }
-    if (r != 200) {
-        janela->SetarLabel(Texto("cstTesteEmailFalha"));
-        connect(janela, &QDialog::finished, this, [this] { BloquearTeste(false); });
+    if (!m_sessao.Conectado()) {
+        FimTeste(janela, false, "cstTesteEmailFalha", "cstTesteEnvioEmailSucesso");
         return;
     }
-    janela->close();
-    raise();
-    TFRMMens mensagemOk(this);
-    mensagemOk.slaMensagem()->setText(Texto("cstTesteEnvioEmailSucesso"));
-    mensagemOk.exec();
-    BloquearTeste(false);
+    const QStringList a{v("EMAILDEPAD"),
+                        para,
+                        v("SMTPSERVER"),
+                        v("SMTPPORTA"),
+                        posicao("AUTSERVIDOREMAIL"),
+                        v("EMAILDEPADUSUARIO"),
+                        v("EMAILDEPADSENHA"),
+                        posicao("AUTSSL"),
+                        posicao("TIPOSERVIDOREMAIL"),
+                        mensagem};
+    Comecar();
+    m_sessao
+        .Chamar([a](TServerMethodsClient& p) {
+            return p.SetTesteEmail(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]);
+        })
+        .then(this, [this, janela = QPointer<TFRMMens2>(janela)](QFuture<int> f) {
+            int r = 0;
+            Proteger([&] { r = f.result(); });
+            FimTeste(janela, r == 200, "cstTesteEmailFalha", "cstTesteEnvioEmailSucesso");
+            Terminar();
+        });
 }
 
 void TFRMConfigurar::TestarSms() {
@@ -288,7 +346,7 @@ void TFRMConfigurar::TestarSms() {
         Erro(falta);
         return;
     }
-    if (m_sms->Editando()) {
+    if (m_sms->Editando() || Ocupado()) {
         return;
     }
     BloquearTeste(true);
@@ -296,122 +354,140 @@ void TFRMConfigurar::TestarSms() {
     const QStringList linha = m_sms->LinhaAtual();
     const QString numero = QString::number(linha.value(1).toInt()) + linha.value(2);
     const QString url = Dados().urlProvedor;
-    int r = 0;
-    try {
-        if (Conectado(m_ctx)) {
-            r = m_ctx.conexao->Chamar(
-                [&](TServerMethodsClient& p) {
-                    return p.SetTesteSms(url, Valor("SMSUSUARIO"), Valor("SMSSENHA"), numero,
-                                         QStringLiteral("Teste de envio de SMS."));
-                },
-                kTempoTesteMs);
-        }
-    } catch (...) {
-        janela->SetarLabel(Texto("cstTesteSmsFalha"));
-        connect(janela, &QDialog::finished, this, [this] { BloquearTeste(false); });
-        throw;
-    }
-    if (r != 200) {
-        janela->SetarLabel(Texto("cstTesteSmsFalha"));
-        connect(janela, &QDialog::finished, this, [this] { BloquearTeste(false); });
+    if (!m_sessao.Conectado()) {
+        FimTeste(janela, false, "cstTesteSmsFalha", "cstTesteSmsSucesso");
         return;
     }
-    janela->close();
-    raise();
-    TFRMMens mensagemOk(this);
-    mensagemOk.slaMensagem()->setText(Texto("cstTesteSmsSucesso"));
-    mensagemOk.exec();
-    BloquearTeste(false);
-    if (m_ctx.atualizarSaldoSms) {
-        m_ctx.atualizarSaldoSms();
-    }
-    slaSaldoSmsStatus->setText(m_ctx.saldoSms ? m_ctx.saldoSms() : QString());
+    const QString usuario = Valor("SMSUSUARIO");
+    const QString senha = Valor("SMSSENHA");
+    Comecar();
+    m_sessao
+        .Chamar([url, usuario, senha, numero](TServerMethodsClient& p) {
+            return p.SetTesteSms(url, usuario, senha, numero, QStringLiteral("Teste de envio de SMS."));
+        })
+        .then(this, [this, janela = QPointer<TFRMMens2>(janela)](QFuture<int> f) {
+            int r = 0;
+            Proteger([&] { r = f.result(); });
+            FimTeste(janela, r == 200, "cstTesteSmsFalha", "cstTesteSmsSucesso");
+            if (r == 200) {
+                Comecar();
+                m_sessao.AtualizarSaldoSms().then(this, [this](QFuture<QString> s) {
+                    Proteger([&] { s.result(); });
+                    slaSaldoSmsStatus->setText(TextoSaldo());
+                    Terminar();
+                });
+            }
+            Terminar();
+        });
 }
 
 // ---- device searches and the clock ----------------------------------------------------------------
 
-bool TFRMConfigurar::Procurar(const QString& tipo, const QString& ip, int porta, const QString& texto) {
-    TFRMMens3 janela(this);
-    janela.setWindowTitle(m_ctx.titulo);
-    janela.show();
-    janela.SetarMensagem(texto);
-    if (!Conectado(m_ctx)) {
-        return false;
+// The search window stays up while the service probes the device; "fim" gets whether it answered.
+void TFRMConfigurar::Procurar(const QString& tipo, const QString& ip, int porta, const QString& texto,
+                              std::function<void(bool)> fim) {
+    auto* janela = new TFRMMens3(this);
+    janela->setAttribute(Qt::WA_DeleteOnClose);
+    janela->setWindowTitle(m_titulo);
+    janela->show();
+    janela->SetarMensagem(texto);
+    if (!m_sessao.Conectado()) {
+        janela->close();
+        fim(false);
+        return;
     }
-    const int r = m_ctx.conexao->Chamar(
-        [&](TServerMethodsClient& p) {
+    Comecar();
+    m_sessao
+        .Chamar([tipo, ip, porta](TServerMethodsClient& p) {
             return p.GetProcurarSensorIp(tipo, ip, QString::number(porta), QStringLiteral("2000"));
-        },
-        kTempoProcuraMs);
-    return r == 200;
+        })
+        .then(this, [this, janela = QPointer<TFRMMens3>(janela), fim](QFuture<int> f) {
+            int r = 0;
+            Proteger([&] { r = f.result(); });
+            if (janela) {
+                janela->close();
+            }
+            fim(r == 200);
+            Terminar();
+        });
 }
 
 void TFRMConfigurar::ProcurarSensor(const QModelIndex& indice) {
-    if (!indice.isValid() || indice.column() != TModeloSensores::kTestar) {
+    if (!indice.isValid() || indice.column() != TModeloSensores::kTestar || Ocupado()) {
         return;
     }
-    const TLinhaSensor linha = m_sensores->Linhas().value(indice.row());
-    DDBNomeSensores->setEnabled(false);
-    const auto devolver = qScopeGuard([&] {
-        DDBNomeSensores->setEnabled(true);
-        DDBNomeSensores->setCurrentIndex(m_sensores->index(indice.row(), 4));
-    });
+    const int linhaGrade = indice.row();
+    const TLinhaSensor linha = m_sensores->Linhas().value(linhaGrade);
     const QString ip = RegrasEdicao::IpSemBrancos(linha.IP);
-    bool ok = false;
-    if (!ip.isEmpty() && linha.Porta != 0) {
-        try {
-            ok = Procurar(QStringLiteral("a"), ip, linha.Porta,
-                          QStringLiteral("Procurando Sensor \rAguarde..."));
-        } catch (...) {
-            m_sensores->DefinirResultado(indice.row(), QStringLiteral("falha"));
-            throw;
-        }
+    const auto devolver = [this, linhaGrade](bool ok) {
+        m_sensores->DefinirResultado(linhaGrade, ok ? QStringLiteral("OK") : QStringLiteral("falha"));
+        DDBNomeSensores->setEnabled(true);
+        DDBNomeSensores->setCurrentIndex(m_sensores->index(linhaGrade, 4));
+    };
+    DDBNomeSensores->setEnabled(false);
+    if (ip.isEmpty() || linha.Porta == 0) {
+        devolver(false);
+        return;
     }
-    m_sensores->DefinirResultado(indice.row(), ok ? QStringLiteral("OK") : QStringLiteral("falha"));
+    Procurar(QStringLiteral("a"), ip, linha.Porta, QStringLiteral("Procurando Sensor \rAguarde..."),
+             devolver);
 }
 
 void TFRMConfigurar::ProcurarDiscador() {
     const QString texto = Valor("IPDISCADOR");
     const int porta = sedPortaDiscador->text().toInt();
-    if (texto.isEmpty() || porta == 0) {
-        Label48->setText(Texto("cstErroFalha"));
+    Label48->setText(Texto("cstErroFalha"));
+    if (texto.isEmpty() || porta == 0 || Ocupado()) {
         return;
     }
-    Label48->setText(Texto("cstErroFalha"));
-    const bool ok = Procurar(QStringLiteral("P"), RegrasEdicao::IpSemBrancos(texto), porta,
-                             QStringLiteral("Procurando Discador \rAguarde..."));
-    Label48->setText(ok ? QStringLiteral("OK") : QStringLiteral("falha"));
+    abnProcurarDiscador->setEnabled(false);
+    Procurar(QStringLiteral("P"), RegrasEdicao::IpSemBrancos(texto), porta,
+             QStringLiteral("Procurando Discador \rAguarde..."), [this](bool ok) {
+                 Label48->setText(ok ? QStringLiteral("OK") : QStringLiteral("falha"));
+                 abnProcurarDiscador->setEnabled(true);
+             });
 }
 
 void TFRMConfigurar::ProcurarModulo() {
     const QString texto = Valor("IPMODULOREMOTO");
-    if (texto.isEmpty()) {
-        Label68->setText(Texto("cstErroFalha"));
+    Label68->setText(Texto("cstErroFalha"));
+    if (texto.isEmpty() || Ocupado()) {
         return;
     }
-    Label68->setText(Texto("cstErroFalha"));
-    const bool ok = Procurar(QStringLiteral("R"), RegrasEdicao::IpSemBrancos(texto), 8206,
-                             QStringLiteral("Procurando Modulo Remoto \rAguarde..."));
-    Label68->setText(ok ? QStringLiteral("OK") : QStringLiteral("falha"));
+    abnProcurarModuloRemoto->setEnabled(false);
+    Procurar(QStringLiteral("R"), RegrasEdicao::IpSemBrancos(texto), 8206,
+             QStringLiteral("Procurando Modulo Remoto \rAguarde..."), [this](bool ok) {
+                 Label68->setText(ok ? QStringLiteral("OK") : QStringLiteral("falha"));
+                 abnProcurarModuloRemoto->setEnabled(true);
+             });
 }
 
+// The clock update of every sensor may take minutes (the catalogue allows it 10): the button waits for
+// the answer, the dialog does not.
 void TFRMConfigurar::AtualizarHorario() {
-    sbtAtualizarHorario->setEnabled(false);
-    const auto devolver = qScopeGuard([this] { sbtAtualizarHorario->setEnabled(true); });
-    if (!Conectado(m_ctx)) {
+    if (!m_sessao.Conectado() || !sbtAtualizarHorario->isEnabled()) {
         return;
     }
-    if (m_ctx.conexao->Chamar([](TServerMethodsClient& p) { return p.SetAtualizarHorario(); }) == 200) {
-        UntIdioma::ExibirMensagem(Texto("cstAtualHorario"), m_ctx.titulo, TipoMensagem::Informacao,
-                                  {Texto("cstOk")}, QMessageBox::Ok);
-    }
+    sbtAtualizarHorario->setEnabled(false);
+    Comecar();
+    m_sessao.Chamar([](TServerMethodsClient& p) { return p.SetAtualizarHorario(); })
+        .then(this, [this](QFuture<int> f) {
+            int r = 0;
+            Proteger([&] { r = f.result(); });
+            sbtAtualizarHorario->setEnabled(true);
+            if (r == 200) {
+                UntIdioma::ExibirMensagem(Texto("cstAtualHorario"), m_titulo, TipoMensagem::Informacao,
+                                          {Texto("cstOk")}, QMessageBox::Ok);
+            }
+            Terminar();
+        });
 }
 
 void TFRMConfigurar::EscolherPasta(QLineEdit* caixa, const QString& nome) {
-    QString pasta =
-        QFileDialog::getExistingDirectory(this, QString::fromUtf8("Diretório ou Pasta:"), m_ctx.pastaCliente);
+    QString pasta = QFileDialog::getExistingDirectory(this, QString::fromUtf8("Diretório ou Pasta:"),
+                                                      m_sessao.PastaPrograma());
     if (pasta.isEmpty()) {
-        pasta = m_ctx.pastaCliente;
+        pasta = m_sessao.PastaPrograma();
     }
     caixa->setText(ValoresConfigurar::ArquivoExportacao(pasta, nome));
     (caixa == m_porChave.value(QStringLiteral("SALVAREM")) ? tstArquivoPadrao : tstArquivoPadraoUmidade) =

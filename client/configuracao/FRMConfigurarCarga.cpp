@@ -1,4 +1,4 @@
-// TFRMConfigurar: filling the controls from the main window's cache and lists, and the enabling rules.
+// TFRMConfigurar: filling the controls from the session's cache and lists, and the enabling rules.
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -9,11 +9,11 @@
 #include <QTabWidget>
 #include <QTableView>
 
-#include "ConexaoServico.h"
 #include "FRMConfigurar.h"
 #include "ListaDestinatarios.h"
 #include "ModeloSensores.h"
 #include "PaginaDestinatarios.h"
+#include "SessaoServico.h"
 #include "SpinRegra.h"
 #include "TextosPadrao.h"
 #include "UntIdioma.h"
@@ -66,26 +66,27 @@ void TFRMConfigurar::LigarRegras() {
 }
 
 void TFRMConfigurar::CarregarListas() {
-    m_sensores->Carregar(m_ctx.sensores());
-    m_emails->Carregar(m_ctx.emails());
-    m_sms->Carregar(m_ctx.sms());
+    m_sensores->Carregar(m_sessao.ListaSensores());
+    m_emails->Carregar(m_sessao.ListaEmail());
+    m_sms->Carregar(m_sessao.ListaSms());
 }
 
 void TFRMConfigurar::CarregarControles() {
     m_carregando = true;
-    const auto mostrados = ValoresConfigurar::Mostrar(m_ctx.cache);
+    const auto cache = [this](const QString& chave) { return m_sessao.LerArquivoConfiguracaoString(chave); };
+    const auto mostrados = ValoresConfigurar::Mostrar(cache);
     const auto mostrar = [&](const char* chave) { Mostrar(chave, mostrados.value(QLatin1String(chave))); };
 
     // 1. Time format, export paths, recording minutes, number of sensors.
     mostrar("HORAMINUTOPADRAO");
-    tstArquivoPadrao = m_ctx.cache(QStringLiteral("SALVAREM"));
-    tstArquivoPadraoUmidade = m_ctx.cache(QStringLiteral("SALVAREMUMIDADE"));
+    tstArquivoPadrao = cache(QStringLiteral("SALVAREM"));
+    tstArquivoPadraoUmidade = cache(QStringLiteral("SALVAREMUMIDADE"));
     mostrar("SALVAREM");
     mostrar("SALVAREMUMIDADE");
-    tstArquivoPadraoEventos = ValoresConfigurar::ArquivoEventos(m_ctx.pastaCliente);
+    tstArquivoPadraoEventos = ValoresConfigurar::ArquivoEventos(m_sessao.PastaPrograma());
     mostrar("TEMPO");
     sedQtdeTermo->setMaximum(30);
-    sedQtdeTermo->setValue(std::max(1, m_ctx.sensores().QuantidadeLinhas()));
+    sedQtdeTermo->setValue(std::max(1, m_sessao.ListaSensores().QuantidadeLinhas()));
     // 2. E-mail switches, humidity alert, text export.
     for (const char* k : {"NOTIFICAREMAIL", "GRAUTEMPEXTENSO", "MENSAGEMPADRAO", "ALERTARUMIDADE",
                           "AUTSERVIDOREMAIL", "LOGTEMPTXT"}) {
@@ -114,14 +115,14 @@ void TFRMConfigurar::CarregarControles() {
         mostrar(k);
         s->DefinirRegraLigada(true);
     }
-    slaSaldoSmsStatus->setText(m_ctx.saldoSms ? m_ctx.saldoSms() : QString());
-    const TTabelaRemota& provedores = m_ctx.provedores();
+    slaSaldoSmsStatus->setText(TextoSaldo());
+    const TTabelaRemota& provedores = m_sessao.ListaProvedorSms();
     scbProvedorSms->clear();
     for (int i = 0; i < provedores.QuantidadeLinhas(); ++i) {
         scbProvedorSms->addItem(provedores.Valor(i, QStringLiteral("NmProvedor")).toString());
     }
-    scbProvedorSms->setCurrentIndex(ValoresConfigurar::PosicaoProvedor(
-        m_ctx.cache(QStringLiteral("SMSCODPROVEDOR")), scbProvedorSms->count()));
+    scbProvedorSms->setCurrentIndex(
+        ValoresConfigurar::PosicaoProvedor(cache(QStringLiteral("SMSCODPROVEDOR")), scbProvedorSms->count()));
     mostrar("SMSUSUARIO");
     mostrar("SMSSENHA");
     // 6. Pop-up.
@@ -154,26 +155,39 @@ void TFRMConfigurar::CarregarControles() {
     m_carregando = false;
 }
 
+// The standard messages of e-mail and SMS, fetched together; a message that cannot be read is said so.
 void TFRMConfigurar::CarregarMensagens() {
-    const auto ler = [this](auto metodo, const char* chave, QPlainTextEdit* caixa) {
-        caixa->clear();
-        std::optional<TTabelaRemota> t;
-        if (m_ctx.conexao && m_ctx.conexao->Conectado()) {
-            t = m_ctx.conexao->Chamar([&](TServerMethodsClient& p) { return (p.*metodo)(); });
-        }
-        if (!t || t->QuantidadeLinhas() == 0) {
-            UntIdioma::ExibirMensagem(Texto(chave), m_ctx.titulo, UntIdioma::TipoMensagem::Erro,
-                                      {Texto("cstOk")}, QMessageBox::Ok);
-            return;
-        }
-        QStringList linhas;
-        for (int i = 0; i < t->QuantidadeLinhas(); ++i) {
-            linhas << t->Valor(i, QStringLiteral("DSMENSAGEM")).toString();
-        }
-        caixa->setPlainText(linhas.join(QLatin1Char('\n')));
-    };
-    ler(&TServerMethodsClient::GetLerMensagemSms, "cstMensagemSms", SemMensSms);
-    ler(&TServerMethodsClient::GetLerMensagemEmailPad, "cstMensagemEmailPad", SemMensemail);
+    SemMensSms->clear();
+    SemMensemail->clear();
+    if (!m_sessao.Conectado()) {
+        Erro("cstMensagemSms");
+        Erro("cstMensagemEmailPad");
+        return;
+    }
+    using Tabela = TServerMethodsClient::Tabela;
+    Comecar();
+    m_sessao
+        .Chamar([](TServerMethodsClient& p) {
+            return std::pair<Tabela, Tabela>(p.GetLerMensagemSms(), p.GetLerMensagemEmailPad());
+        })
+        .then(this, [this](QFuture<std::pair<Tabela, Tabela>> f) {
+            std::pair<Tabela, Tabela> t;
+            Proteger([&] { t = f.result(); });
+            const auto mostrar = [this](const Tabela& tabela, const char* chave, QPlainTextEdit* caixa) {
+                if (!tabela || tabela->QuantidadeLinhas() == 0) {
+                    Erro(chave);
+                    return;
+                }
+                QStringList linhas;
+                for (int i = 0; i < tabela->QuantidadeLinhas(); ++i) {
+                    linhas << tabela->Valor(i, QStringLiteral("DSMENSAGEM")).toString();
+                }
+                caixa->setPlainText(linhas.join(QLatin1Char('\n')));
+            };
+            mostrar(t.first, "cstMensagemSms", SemMensSms);
+            mostrar(t.second, "cstMensagemEmailPad", SemMensemail);
+            Terminar();
+        });
 }
 
 void TFRMConfigurar::RegraEmail() {

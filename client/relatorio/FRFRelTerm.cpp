@@ -176,14 +176,15 @@ void TFRFRelTerm::Proteger(const std::function<void()>& acao) {
     HabilitarBotoes(true);
 }
 
-std::optional<TTabelaRemota> TFRFRelTerm::Buscar() {
+void TFRFRelTerm::Buscar(std::function<void(TTabelaRemota)> seguinte) {
     HabilitarBotoes(false);
     if (Tipo() == TipoRelatorio::Leituras) {
         m_temperatura->setChecked(true);
     }
     if (const auto erro = PedidoRelatorio::VerificarPeriodo(aamInicio->date(), aamFinal->date())) {
         Erro(UntIdioma::LerMensagemIdioma(QString::fromUtf8(erro->padrao), QLatin1String(erro->chave)));
-        return std::nullopt;
+        HabilitarBotoes(true);
+        return;
     }
     const PedidoRelatorio::TPeriodo periodo = PedidoRelatorio::Periodo(aamInicio->date(), aamFinal->date());
     tdtIni = periodo.inicio;
@@ -198,36 +199,51 @@ std::optional<TTabelaRemota> TFRFRelTerm::Buscar() {
     p.inicio = aamInicio->date();
     p.fim = aamFinal->date();
     m_sensorPedido = p.sensor;
-    const auto tabela = m_origem.abrirRelatorio ? m_origem.abrirRelatorio(p) : std::nullopt;
-    if (!tabela || tabela->QuantidadeLinhas() == 0) {
-        Erro(UntIdioma::LerMensagemIdioma(QStringLiteral("Nenhum Registro encontrado."),
-                                          QStringLiteral("cstNenhumRegistroEncontrado")));
-        return std::nullopt;
+    const auto chegou = [this, seguinte](QFuture<std::optional<TTabelaRemota>> f) {
+        Proteger([&] {
+            const std::optional<TTabelaRemota> tabela = f.result();
+            if (!tabela || tabela->QuantidadeLinhas() == 0) {
+                Erro(UntIdioma::LerMensagemIdioma(QStringLiteral("Nenhum Registro encontrado."),
+                                                  QStringLiteral("cstNenhumRegistroEncontrado")));
+                return;
+            }
+            HabilitarBotoes(true);
+            seguinte(*tabela);
+        });
+    };
+    QFuture<std::optional<TTabelaRemota>> futuro = QtFuture::makeReadyFuture(std::optional<TTabelaRemota>());
+    if (m_origem.abrirRelatorio) {
+        try {
+            futuro = m_origem.abrirRelatorio(p);
+        } catch (...) {
+            futuro = QtFuture::makeExceptionalFuture<std::optional<TTabelaRemota>>(std::current_exception());
+        }
     }
-    HabilitarBotoes(true);
-    return tabela;
+    if (futuro.isFinished()) {
+        chegou(futuro);
+    } else {
+        futuro.then(this, chegou);  // the buttons stay disabled until the rows come
+    }
 }
 
-std::unique_ptr<TMotorRelatorio> TFRFRelTerm::Preparar() {
-    const auto tabela = Buscar();
-    if (!tabela) {
-        return nullptr;
-    }
-    const QString arquivo = BuscaRelatorio::CaminhoLayout(
-        tstArquivoTemp, m_origem.pastaExecutavel, VariaveisRelatorio::ArquivoLayout(Tipo(), Leitura()));
-    TMotorRelatorio::TPedido pedido;
-    pedido.tipo = Tipo();
-    pedido.leitura = Leitura();
-    pedido.inicio = tdtIni;
-    pedido.fim = tdtFin;
-    pedido.sensor = m_sensorPedido;
-    pedido.padraoData = m_origem.padraoData;
-    pedido.padraoHora = VariaveisRelatorio::ComSegundos(m_origem.padraoHora);
-    pedido.local = m_origem.local;
-    pedido.intervaloGravacaoS = m_origem.intervaloGravacaoS;
-    pedido.usuario = VariaveisRelatorio::UsuarioSistema();
-    pedido.versao = UntControleVersao::VersaoArquivo();
-    return std::make_unique<TMotorRelatorio>(LeitorLayout::Carregar(arquivo), *tabela, pedido);
+void TFRFRelTerm::Preparar(std::function<void(std::unique_ptr<TMotorRelatorio>)> seguinte) {
+    Buscar([this, seguinte](const TTabelaRemota& tabela) {
+        const QString arquivo = BuscaRelatorio::CaminhoLayout(
+            tstArquivoTemp, m_origem.pastaExecutavel, VariaveisRelatorio::ArquivoLayout(Tipo(), Leitura()));
+        TMotorRelatorio::TPedido pedido;
+        pedido.tipo = Tipo();
+        pedido.leitura = Leitura();
+        pedido.inicio = tdtIni;
+        pedido.fim = tdtFin;
+        pedido.sensor = m_sensorPedido;
+        pedido.padraoData = m_origem.padraoData;
+        pedido.padraoHora = VariaveisRelatorio::ComSegundos(m_origem.padraoHora);
+        pedido.local = m_origem.local;
+        pedido.intervaloGravacaoS = m_origem.intervaloGravacaoS;
+        pedido.usuario = VariaveisRelatorio::UsuarioSistema();
+        pedido.versao = UntControleVersao::VersaoArquivo();
+        seguinte(std::make_unique<TMotorRelatorio>(LeitorLayout::Carregar(arquivo), tabela, pedido));
+    });
 }
 
 void TFRFRelTerm::AdicionarSaidas(TPreviaRelatorio& previa, TMotorRelatorio& motor) {
@@ -273,11 +289,7 @@ void TFRFRelTerm::AdicionarSaidas(TPreviaRelatorio& previa, TMotorRelatorio& mot
 }
 
 void TFRFRelTerm::Visualizar() {
-    Proteger([this] {
-        const auto motor = Preparar();
-        if (!motor) {
-            return;
-        }
+    Preparar([this](std::unique_ptr<TMotorRelatorio> motor) {
         TPreviaRelatorio previa(*motor, this);
         previa.setWindowTitle(m_origem.titulo);
         previa.Paginas()->DefinirRegistroErro(m_origem.registrarErro);
@@ -291,11 +303,7 @@ void TFRFRelTerm::Visualizar() {
 }
 
 void TFRFRelTerm::Executar() {
-    Proteger([this] {
-        const auto motor = Preparar();
-        if (!motor) {
-            return;
-        }
+    Preparar([this](std::unique_ptr<TMotorRelatorio> motor) {
         QPrinter impressora(QPrinter::HighResolution);
         if (m_prepararImpressora) {
             m_prepararImpressora(impressora);
@@ -308,11 +316,7 @@ void TFRFRelTerm::Executar() {
 }
 
 void TFRFRelTerm::Designer() {
-    Proteger([this] {
-        const auto motor = Preparar();
-        if (!motor) {
-            return;
-        }
+    Preparar([this](std::unique_ptr<TMotorRelatorio> motor) {
         const QString arquivo = BuscaRelatorio::CaminhoLayout(
             tstArquivoTemp, m_origem.pastaExecutavel, VariaveisRelatorio::ArquivoLayout(Tipo(), Leitura()));
         TDesignerLayout designer(*motor, tstArquivoTemp + QFileInfo(arquivo).fileName(), this);

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QDialog>
+#include <QFuture>
 #include <QLocale>
 #include <QStringList>
 
@@ -36,17 +37,18 @@ struct TOrigemRelatorio {
     QString titulo;                     // the application's title, for message boxes
     QString pastaLayouts;               // tstArquivoTemp: the client's folder, with "/"
     QString pastaExecutavel;            // where the shipped layouts are, with "/"
-    // AbrirRelatorio: the rows; nullopt when the client is not connected (nothing is asked). Throws
-    // when the call fails or the service gives no table.
-    std::function<std::optional<TTabelaRemota>(const PedidoRelatorio::TParametros&)> abrirRelatorio;
+    // AbrirRelatorio: the rows, fetched off the window's thread; nullopt when the client is not
+    // connected (nothing is asked). The future fails when the call fails or the service gives no table.
+    std::function<QFuture<std::optional<TTabelaRemota>>(const PedidoRelatorio::TParametros&)> abrirRelatorio;
     // The client's general error handling (the log).
     std::function<void(const QString&)> registrarErro;
 };
 
 // "Relatórios e Gráficos": report kind, reading type, sensor and period; preview, print ("Executar"),
-// close ("Sair") and the layout designer. Each action fetches the rows afresh, checks the period, loads
-// the layout file afresh and renders with the report engine. Failures are logged and shown; the window
-// stays usable. Modal, UI thread; the origin's functions must outlive it.
+// close ("Sair") and the layout designer. Each action fetches the rows afresh (the window stays live
+// while they come, its buttons disabled), checks the period, loads the layout file afresh and renders
+// with the report engine. Failures are logged and shown; the window stays usable. Modal, UI thread; the
+// origin's functions must outlive it.
 //
 //   TFRFRelTerm janela(origem, this);
 //   janela.exec();
@@ -76,9 +78,10 @@ class TFRFRelTerm : public QDialog {
     void AoMudarTipo();
     TipoRelatorio Tipo() const;
     TipoLeitura Leitura() const;
-    // The fetch of every action; nullopt when the action is abandoned (a message was shown).
-    std::optional<TTabelaRemota> Buscar();
-    std::unique_ptr<TMotorRelatorio> Preparar();
+    // The fetch of every action; "seguinte" runs when the rows are there (at once when the origin had
+    // them ready), not at all when the action is abandoned (a message was shown).
+    void Buscar(std::function<void(TTabelaRemota)> seguinte);
+    void Preparar(std::function<void(std::unique_ptr<TMotorRelatorio>)> seguinte);
     void Proteger(const std::function<void()>& acao);
     void Erro(const QString& mensagem);
     void HabilitarBotoes(bool sim);

@@ -1,5 +1,7 @@
 #include "ConexaoRemotaCliente.h"
 
+#include <algorithm>
+
 #include <QDeadlineTimer>
 #include <QJsonObject>
 #include <QSslConfiguration>
@@ -69,6 +71,7 @@ void TConexaoRemotaCliente::Conectar() {
     ssl.setPeerVerifyMode(QSslSocket::VerifyNone);
     m_socket->setSslConfiguration(ssl);
     m_socket->connectToHostEncrypted(m_parametros.host, m_parametros.porta);
+    // One wait: a connect cut into slices would be abandoned by the socket at the first slice's end.
     if (!m_socket->waitForEncrypted(m_parametros.tempoConexaoMs)) {
         Falhar(QStringLiteral("não foi possível conectar a %1:%2: %3")
                    .arg(m_parametros.host)
@@ -170,7 +173,12 @@ QByteArray TConexaoRemotaCliente::LerLinha(int tempoLimiteMs) {
         if (prazo.hasExpired()) {
             Falhar(QStringLiteral("tempo esgotado esperando a resposta do serviço"));
         }
-        if (!m_socket->waitForReadyRead(static_cast<int>(std::max<qint64>(prazo.remainingTime(), 1))) &&
+        if (Interrompida()) {
+            Falhar(QStringLiteral("chamada interrompida"));
+        }
+        // In slices, so that an interruption is seen while a long call (a clock update) is waited for.
+        if (!m_socket->waitForReadyRead(
+                static_cast<int>(std::clamp<qint64>(prazo.remainingTime(), 1, 200))) &&
             m_socket->bytesAvailable() == 0 && m_socket->state() == QAbstractSocket::ConnectedState &&
             prazo.hasExpired()) {
             Falhar(QStringLiteral("tempo esgotado esperando a resposta do serviço"));

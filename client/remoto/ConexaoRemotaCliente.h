@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include <QByteArray>
@@ -45,6 +46,10 @@ class TConexaoRemotaCliente {
     // connection's default.
     QJsonValue Chamar(const QString& metodo, const QJsonValue& params, int tempoLimiteMs = -1);
 
+    // A flag that, once set by another thread, ends the wait for an answer in progress (within 200 ms)
+    // with a failure; the flag must outlive the connection. A connect waits its own time-out.
+    void DefinirInterrupcao(const std::atomic_bool* interromper) { m_interromper = interromper; }
+
     const TParametrosConexao& Parametros() const { return m_parametros; }
     QString VersaoServico() const { return m_versaoServico; }
 
@@ -53,6 +58,7 @@ class TConexaoRemotaCliente {
     void Autenticar(const QByteArray& desafioServico);
     QByteArray LerLinha(int tempoLimiteMs);
     [[noreturn]] void Falhar(const QString& mensagem, int codigo = 0);
+    bool Interrompida() const { return m_interromper && m_interromper->load(); }
 
     TParametrosConexao m_parametros;
     std::unique_ptr<QSslSocket> m_socket;
@@ -60,4 +66,5 @@ class TConexaoRemotaCliente {
     QByteArray m_impressao;
     QString m_versaoServico;
     qint64 m_proximoId = 1;
+    const std::atomic_bool* m_interromper = nullptr;
 };

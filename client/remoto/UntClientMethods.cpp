@@ -61,144 +61,162 @@ QJsonValue TServerMethodsClient::Executar(const QString& metodo, const QVariantL
     if (!assinatura) {
         throw TErroRemoto("método desconhecido: " + metodo);
     }
+    return Executar(*assinatura, argumentos);
+}
+
+QJsonValue TServerMethodsClient::Executar(const TAssinaturaMetodo& assinatura,
+                                          const QVariantList& argumentos) {
     const int limite = m_tempoLimiteMs >= 0
                            ? m_tempoLimiteMs
-                           : static_cast<int>(CatalogoRemoto::TempoLimiteCliente(*assinatura).count());
-    const QJsonValue r = m_conexao.Chamar(completo, Params(*assinatura, argumentos), limite);
-    ConferirResultado(*assinatura, r);
+                           : static_cast<int>(CatalogoRemoto::TempoLimiteCliente(assinatura).count());
+    const QJsonValue r = m_conexao.Chamar(CatalogoRemoto::NomeCompleto(assinatura.nome),
+                                          Params(assinatura, argumentos), limite);
+    ConferirResultado(assinatura, r);
     return r;
 }
 
-int TServerMethodsClient::Inteiro(const char* metodo, const QVariantList& argumentos) {
-    return static_cast<int>(Executar(QLatin1String(metodo), argumentos).toDouble());
+template <MetodoRemoto M, typename... A>
+typename TMetodoRemoto<M>::Resultado TServerMethodsClient::Chamada(const A&... argumentos) {
+    using Tracos = TMetodoRemoto<M>;
+    static_assert(std::is_same_v<std::tuple<A...>, typename Tracos::Argumentos>,
+                  "argumentos diferentes dos do catálogo");
+    const QJsonValue r = Executar(CatalogoRemoto::Assinatura(M), QVariantList{QVariant(argumentos)...});
+    using R = typename Tracos::Resultado;
+    if constexpr (std::is_same_v<R, int>) {
+        return static_cast<int>(r.toDouble());
+    } else if constexpr (std::is_same_v<R, QString>) {
+        return r.toString();
+    } else {
+        if (r.isNull()) {
+            return std::nullopt;
+        }
+        QString erro;
+        auto tabela = TTabelaRemota::DeJson(r, &erro);
+        if (!tabela) {
+            throw TErroRemoto(
+                QStringLiteral("tabela malformada de %1: %2").arg(QLatin1String(Tracos::kNome), erro));
+        }
+        return tabela;
+    }
 }
 
-QString TServerMethodsClient::Texto(const char* metodo, const QVariantList& argumentos) {
-    return Executar(QLatin1String(metodo), argumentos).toString();
-}
+// Every method of the catalogue has its member here, with the catalogue's signature.
+#define ARVALIS_CONFERIR_MEMBRO(nome, ...)                                             \
+    static_assert(std::is_same_v<decltype(&TServerMethodsClient::nome),                \
+                                 TMembroDe<TServerMethodsClient, MetodoRemoto::nome>>, \
+                  #nome " difere do catálogo");
+ARVALIS_METODOS_REMOTOS(ARVALIS_CONFERIR_MEMBRO)
+#undef ARVALIS_CONFERIR_MEMBRO
 
-TServerMethodsClient::Tabela TServerMethodsClient::TabelaDe(const char* metodo,
-                                                            const QVariantList& argumentos) {
-    const QJsonValue r = Executar(QLatin1String(metodo), argumentos);
-    if (r.isNull()) {
-        return std::nullopt;
-    }
-    QString erro;
-    auto tabela = TTabelaRemota::DeJson(r, &erro);
-    if (!tabela) {
-        throw TErroRemoto(QStringLiteral("tabela malformada de %1: %2").arg(QLatin1String(metodo), erro));
-    }
-    return tabela;
-}
+using M = MetodoRemoto;
 
 QString TServerMethodsClient::GetLerConfiguracaoDecodificar(const QString& pstChave) {
-    return Texto("GetLerConfiguracaoDecodificar", {pstChave});
+    return Chamada<M::GetLerConfiguracaoDecodificar>(pstChave);
 }
 TServerMethodsClient::Tabela TServerMethodsClient::GetListaSensor() {
-    return TabelaDe("GetListaSensor");
+    return Chamada<M::GetListaSensor>();
 }
 TServerMethodsClient::Tabela TServerMethodsClient::GetGridPrincipal() {
-    return TabelaDe("GetGridPrincipal");
+    return Chamada<M::GetGridPrincipal>();
 }
 TServerMethodsClient::Tabela TServerMethodsClient::GetListaSms() {
-    return TabelaDe("GetListaSms");
+    return Chamada<M::GetListaSms>();
 }
 TServerMethodsClient::Tabela TServerMethodsClient::GetListaEmail() {
-    return TabelaDe("GetListaEmail");
+    return Chamada<M::GetListaEmail>();
 }
 TServerMethodsClient::Tabela TServerMethodsClient::GetListaProvedorSms() {
-    return TabelaDe("GetListaProvedorSms");
+    return Chamada<M::GetListaProvedorSms>();
 }
 TServerMethodsClient::Tabela TServerMethodsClient::GetLerConfiguracao() {
-    return TabelaDe("GetLerConfiguracao");
+    return Chamada<M::GetLerConfiguracao>();
 }
 int TServerMethodsClient::SetGravarLogEventoPopUp(const QString& pstSensorMensagemAlerta,
                                                   const QString& pstMensagemEventoAlerta) {
-    return Inteiro("SetGravarLogEventoPopUp", {pstSensorMensagemAlerta, pstMensagemEventoAlerta});
+    return Chamada<M::SetGravarLogEventoPopUp>(pstSensorMensagemAlerta, pstMensagemEventoAlerta);
 }
 int TServerMethodsClient::SetGravarConfiguracaoCodificar(const QString& pstChave, const QString& pstValor) {
-    return Inteiro("SetGravarConfiguracaoCodificar", {pstChave, pstValor});
+    return Chamada<M::SetGravarConfiguracaoCodificar>(pstChave, pstValor);
 }
 int TServerMethodsClient::SetGravarConfiguracao(const QString& pstChave, const QString& pstValor) {
-    return Inteiro("SetGravarConfiguracao", {pstChave, pstValor});
+    return Chamada<M::SetGravarConfiguracao>(pstChave, pstValor);
 }
 int TServerMethodsClient::SetGravarConfiguracao2(const QString& pstChave, const QString& pstChave1,
                                                  const QString& pstValor) {
-    return Inteiro("SetGravarConfiguracao2", {pstChave, pstChave1, pstValor});
+    return Chamada<M::SetGravarConfiguracao2>(pstChave, pstChave1, pstValor);
 }
 int TServerMethodsClient::SetGravarConfiguracao3(const QString& pstChave, const QString& pstChave1,
                                                  const QString& pstValor, int pinValor) {
-    return Inteiro("SetGravarConfiguracao3", {pstChave, pstChave1, pstValor, pinValor});
+    return Chamada<M::SetGravarConfiguracao3>(pstChave, pstChave1, pstValor, pinValor);
 }
 int TServerMethodsClient::SetApagarSessaoSms() {
-    return Inteiro("SetApagarSessaoSms");
+    return Chamada<M::SetApagarSessaoSms>();
 }
 int TServerMethodsClient::SetApagarSessaoEmail() {
-    return Inteiro("SetApagarSessaoEmail");
+    return Chamada<M::SetApagarSessaoEmail>();
 }
 int TServerMethodsClient::SetApagarSessaoMensagemEmail() {
-    return Inteiro("SetApagarSessaoMensagemEmail");
+    return Chamada<M::SetApagarSessaoMensagemEmail>();
 }
 int TServerMethodsClient::SetApagarSessaoMensagemSms() {
-    return Inteiro("SetApagarSessaoMensagemSms");
+    return Chamada<M::SetApagarSessaoMensagemSms>();
 }
 int TServerMethodsClient::SetGravarDadosSensor(
     const QString& pstOperacao, const QString& pstSensor, const QString& pstNomeSensor,
     const QString& pstTemperaturaMinima, const QString& pstTemperaturaMaxima, const QString& pstUmidadeMinima,
     const QString& pstUmidadeMaxima, const QString& pstIp, const QString& pstPorta, const QString& pstTestar,
     const QString& pstStatus) {
-    return Inteiro("SetGravarDadosSensor",
-                   {pstOperacao, pstSensor, pstNomeSensor, pstTemperaturaMinima, pstTemperaturaMaxima,
-                    pstUmidadeMinima, pstUmidadeMaxima, pstIp, pstPorta, pstTestar, pstStatus});
+    return Chamada<M::SetGravarDadosSensor>(pstOperacao, pstSensor, pstNomeSensor, pstTemperaturaMinima,
+                                            pstTemperaturaMaxima, pstUmidadeMinima, pstUmidadeMaxima, pstIp,
+                                            pstPorta, pstTestar, pstStatus);
 }
 int TServerMethodsClient::GetProcurarSensorIp(const QString& pstSensorProcurar, const QString& pstIpProcurar,
                                               const QString& pstPortaProcurar,
                                               const QString& pstTimeOutProcurar) {
-    return Inteiro("GetProcurarSensorIp",
-                   {pstSensorProcurar, pstIpProcurar, pstPortaProcurar, pstTimeOutProcurar});
+    return Chamada<M::GetProcurarSensorIp>(pstSensorProcurar, pstIpProcurar, pstPortaProcurar,
+                                           pstTimeOutProcurar);
 }
 QString TServerMethodsClient::GetStatusDiscador() {
-    return Texto("GetStatusDiscador");
+    return Chamada<M::GetStatusDiscador>();
 }
 QString TServerMethodsClient::GetStatusModuloRemotoS1() {
-    return Texto("GetStatusModuloRemotoS1");
+    return Chamada<M::GetStatusModuloRemotoS1>();
 }
 QString TServerMethodsClient::GetStatusModuloRemotoS2() {
-    return Texto("GetStatusModuloRemotoS2");
+    return Chamada<M::GetStatusModuloRemotoS2>();
 }
 QString TServerMethodsClient::GetSaldoSms() {
-    return Texto("GetSaldoSms");
+    return Chamada<M::GetSaldoSms>();
 }
 int TServerMethodsClient::SetCtrlLeitura(const QString& pstParam) {
-    return Inteiro("SetCtrlLeitura", {pstParam});
+    return Chamada<M::SetCtrlLeitura>(pstParam);
 }
 int TServerMethodsClient::SetAtualizarHorario() {
-    return Inteiro("SetAtualizarHorario");
+    return Chamada<M::SetAtualizarHorario>();
 }
 TServerMethodsClient::Tabela TServerMethodsClient::GetLerMensagemEmailPad() {
-    return TabelaDe("GetLerMensagemEmailPad");
+    return Chamada<M::GetLerMensagemEmailPad>();
 }
 TServerMethodsClient::Tabela TServerMethodsClient::GetLerMensagemSms() {
-    return TabelaDe("GetLerMensagemSms");
+    return Chamada<M::GetLerMensagemSms>();
 }
 int TServerMethodsClient::SetTesteEmail(const QString& pstDe, const QString& pstPara, const QString& pstHost,
                                         const QString& pstPortaSmtp, const QString& pstAutEmail,
                                         const QString& pstsedUsuario, const QString& pstSenha,
                                         const QString& pstAutModoSSL, const QString& pstTipoServidor,
                                         const QString& pstMensagem) {
-    return Inteiro("SetTesteEmail", {pstDe, pstPara, pstHost, pstPortaSmtp, pstAutEmail, pstsedUsuario,
-                                     pstSenha, pstAutModoSSL, pstTipoServidor, pstMensagem});
+    return Chamada<M::SetTesteEmail>(pstDe, pstPara, pstHost, pstPortaSmtp, pstAutEmail, pstsedUsuario,
+                                     pstSenha, pstAutModoSSL, pstTipoServidor, pstMensagem);
 }
 int TServerMethodsClient::SetTesteSms(const QString& pstUrl, const QString& pstUsuario,
                                       const QString& pstSenha, const QString& pstNumero,
                                       const QString& pstMensagem) {
-    return Inteiro("SetTesteSms", {pstUrl, pstUsuario, pstSenha, pstNumero, pstMensagem});
+    return Chamada<M::SetTesteSms>(pstUrl, pstUsuario, pstSenha, pstNumero, pstMensagem);
 }
 TServerMethodsClient::Tabela TServerMethodsClient::GetRelatorio_Temp_Umid(
     const QString& pstSeparadorDecimal, const QString& pstParamFormatDate, const QString& pstParamFormatTime,
     const QString& pstSensor, const QString& pstTipoLeitura, const QString& pstTipoRel,
     const QString& pstDtInicio, const QString& pstDtFinal) {
-    return TabelaDe("GetRelatorio_Temp_Umid",
-                    {pstSeparadorDecimal, pstParamFormatDate, pstParamFormatTime, pstSensor, pstTipoLeitura,
-                     pstTipoRel, pstDtInicio, pstDtFinal});
+    return Chamada<M::GetRelatorio_Temp_Umid>(pstSeparadorDecimal, pstParamFormatDate, pstParamFormatTime,
+                                              pstSensor, pstTipoLeitura, pstTipoRel, pstDtInicio, pstDtFinal);
 }

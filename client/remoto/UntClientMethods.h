@@ -6,15 +6,17 @@
 #include <QString>
 #include <QVariantList>
 
+#include "CatalogoRemoto.h"
 #include "TabelaRemota.h"
 
 class TConexaoRemotaCliente;
 
 // The client proxy of the remote interface: one member per remote method, with the catalogue's names,
-// argument order and result types. Integer results are the status (200 or 401), text results the value
-// or "401", table results the table or nullopt when the service's method failed. Transport and protocol
-// failures raise TErroRemoto. Lives for one operation (or longer) on the connection's thread; the
-// connection is the caller's and must outlive the proxy.
+// argument order and result types (each is checked against the catalogue when it is compiled). Integer
+// results are the status (200 or 401), text results the value or "401", table results the table or nullopt
+// when the service's method failed. Transport and protocol failures raise TErroRemoto. Lives for one
+// operation (or longer) on the connection's thread; the connection is the caller's and must outlive the
+// proxy.
 //
 //   TServerMethodsClient proxy(conexao);
 //   if (auto grade = proxy.GetGridPrincipal()) { ... }
@@ -23,7 +25,8 @@ class TServerMethodsClient {
     explicit TServerMethodsClient(TConexaoRemotaCliente& conexao) : m_conexao(conexao) {}
 
     // Time-out of each following call, in ms; negative (the default): the method's own, what the service
-    // allows it (CatalogoRemoto, LimitesMetodos) plus a margin.
+    // allows it (CatalogoRemoto, LimitesMetodos) plus a margin. The client's windows keep the default;
+    // command-line tools may shorten it.
     void DefinirTempoLimite(int ms) { m_tempoLimiteMs = ms; }
 
     // Any method by name (with or without "TServerMethods."), arguments checked against the catalogue.
@@ -77,9 +80,10 @@ class TServerMethodsClient {
                                   const QString& pstDtInicio, const QString& pstDtFinal);
 
   private:
-    int Inteiro(const char* metodo, const QVariantList& argumentos = {});
-    QString Texto(const char* metodo, const QVariantList& argumentos = {});
-    Tabela TabelaDe(const char* metodo, const QVariantList& argumentos = {});
+    // One call of method M; the arguments must be the catalogue's, in its order.
+    template <MetodoRemoto M, typename... A>
+    typename TMetodoRemoto<M>::Resultado Chamada(const A&... argumentos);
+    QJsonValue Executar(const TAssinaturaMetodo& assinatura, const QVariantList& argumentos);
 
     TConexaoRemotaCliente& m_conexao;
     int m_tempoLimiteMs = -1;

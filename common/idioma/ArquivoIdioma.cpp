@@ -10,7 +10,7 @@ std::shared_ptr<const TArquivoIdioma> TArquivoIdioma::Carregar(const QString& ca
     }
     auto idioma = std::make_shared<TArquivoIdioma>();
     idioma->m_caminho = caminho;
-    const TArquivoIni ini(caminho);
+    const TArquivoIni ini(caminho, TArquivoIni::Leitura::Utf8OuWindows1252);
     for (const QString& secao : ini.Secoes()) {
         QHash<QString, QString>& chaves = idioma->m_secoes[secao.toLower()];
         for (const auto& [chave, valor] : ini.Valores(secao)) {

@@ -7,7 +7,8 @@
 #include <QString>
 
 // An interface language file read once into memory: sections of key=value texts, names matched
-// without regard to case (the settings-file rules of TArquivoIni, which does the parsing).
+// without regard to case (the settings-file rules of TArquivoIni, which does the parsing). The file is
+// read as UTF-8 when it is valid UTF-8 (or starts with its byte-order mark), else as Windows-1252.
 //
 //   auto idioma = TArquivoIdioma::Carregar(pasta + "PT_BR.INI");
 //   if (idioma) { QString t = idioma->Ler("Misc", "cstOk"); }

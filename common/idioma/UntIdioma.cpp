@@ -182,8 +182,8 @@ QString LerMensagemIdioma(const QString& padrao, const QString& chave, const TAr
     if (!idioma) {
         return padrao;
     }
-    // A file in use that lacks the key gives the empty text; a complete file carries every key.
-    const QString valor = idioma->Ler(QStringLiteral("Misc"), chave);
+    // A key the file lacks gives the built-in text, never an empty message.
+    const QString valor = idioma->Ler(QStringLiteral("Misc"), chave, padrao);
     if (!valor.contains(QLatin1String("*|*"))) {
         return valor;
     }

@@ -8,43 +8,40 @@
 
 namespace {
 
-using A = TipoArgumento;
-using R = TipoResultado;
-namespace L = LimitesMetodos;
+template <typename T>
+TipoArgumento TipoDeArgumento() {
+    static_assert(std::is_same_v<T, QString> || std::is_same_v<T, int>,
+                  "argumento de tipo sem representação");
+    return std::is_same_v<T, int> ? TipoArgumento::Inteiro : TipoArgumento::Texto;
+}
+
+template <typename R>
+TipoResultado TipoDeResultado() {
+    static_assert(std::is_same_v<R, int> || std::is_same_v<R, QString> || std::is_same_v<R, TTabelaOpcional>,
+                  "resultado de tipo sem representação");
+    return std::is_same_v<R, int>       ? TipoResultado::Inteiro
+           : std::is_same_v<R, QString> ? TipoResultado::Texto
+                                        : TipoResultado::Tabela;
+}
+
+template <MetodoRemoto M>
+TAssinaturaMetodo AssinaturaDe() {
+    using T = TMetodoRemoto<M>;
+    TAssinaturaMetodo a;
+    a.nome = QString::fromLatin1(T::kNome);
+    a.resultado = TipoDeResultado<typename T::Resultado>();
+    a.limite = T::kLimite;
+    std::apply([&](auto... tipos) { (a.argumentos.append(TipoDeArgumento<decltype(tipos)>()), ...); },
+               typename T::Argumentos{});
+    return a;
+}
 
 QList<TAssinaturaMetodo> Criar() {
-    const A T = A::Texto;
-    return {
-        {QStringLiteral("GetLerConfiguracaoDecodificar"), {T}, R::Texto},
-        {QStringLiteral("GetListaSensor"), {}, R::Tabela},
-        {QStringLiteral("GetGridPrincipal"), {}, R::Tabela, L::kEsperaGrade},
-        {QStringLiteral("GetListaSms"), {}, R::Tabela},
-        {QStringLiteral("GetListaEmail"), {}, R::Tabela},
-        {QStringLiteral("GetListaProvedorSms"), {}, R::Tabela},
-        {QStringLiteral("GetLerConfiguracao"), {}, R::Tabela},
-        {QStringLiteral("SetGravarLogEventoPopUp"), {T, T}, R::Inteiro},
-        {QStringLiteral("SetGravarConfiguracaoCodificar"), {T, T}, R::Inteiro},
-        {QStringLiteral("SetGravarConfiguracao"), {T, T}, R::Inteiro},
-        {QStringLiteral("SetGravarConfiguracao2"), {T, T, T}, R::Inteiro},
-        {QStringLiteral("SetGravarConfiguracao3"), {T, T, T, A::Inteiro}, R::Inteiro},
-        {QStringLiteral("SetApagarSessaoSms"), {}, R::Inteiro},
-        {QStringLiteral("SetApagarSessaoEmail"), {}, R::Inteiro},
-        {QStringLiteral("SetApagarSessaoMensagemEmail"), {}, R::Inteiro},
-        {QStringLiteral("SetApagarSessaoMensagemSms"), {}, R::Inteiro},
-        {QStringLiteral("SetGravarDadosSensor"), {T, T, T, T, T, T, T, T, T, T, T}, R::Inteiro},
-        {QStringLiteral("GetProcurarSensorIp"), {T, T, T, T}, R::Inteiro, L::kProcurarDispositivo},
-        {QStringLiteral("GetStatusDiscador"), {}, R::Texto},
-        {QStringLiteral("GetStatusModuloRemotoS1"), {}, R::Texto},
-        {QStringLiteral("GetStatusModuloRemotoS2"), {}, R::Texto},
-        {QStringLiteral("GetSaldoSms"), {}, R::Texto},
-        {QStringLiteral("SetCtrlLeitura"), {T}, R::Inteiro},
-        {QStringLiteral("SetAtualizarHorario"), {}, R::Inteiro, L::kAtualizarHorario},
-        {QStringLiteral("GetLerMensagemEmailPad"), {}, R::Tabela},
-        {QStringLiteral("GetLerMensagemSms"), {}, R::Tabela},
-        {QStringLiteral("SetTesteEmail"), {T, T, T, T, T, T, T, T, T, T}, R::Inteiro},
-        {QStringLiteral("SetTesteSms"), {T, T, T, T, T}, R::Inteiro, L::kTesteSms},
-        {QStringLiteral("GetRelatorio_Temp_Umid"), {T, T, T, T, T, T, T, T}, R::Tabela},
-    };
+    QList<TAssinaturaMetodo> metodos;
+#define ARVALIS_ASSINATURA(nome, ...) metodos.append(AssinaturaDe<MetodoRemoto::nome>());
+    ARVALIS_METODOS_REMOTOS(ARVALIS_ASSINATURA)
+#undef ARVALIS_ASSINATURA
+    return metodos;
 }
 
 bool Inteiro32(const QJsonValue& v) {
@@ -62,6 +59,10 @@ namespace CatalogoRemoto {
 const QList<TAssinaturaMetodo>& Metodos() {
     static const QList<TAssinaturaMetodo> metodos = Criar();
     return metodos;
+}
+
+const TAssinaturaMetodo& Assinatura(MetodoRemoto metodo) {
+    return Metodos().at(static_cast<int>(metodo));
 }
 
 const TAssinaturaMetodo* Procurar(const QString& nome) {

@@ -7,6 +7,7 @@
 
 #include "Cp1252.h"
 #include "FaixaLeitura.h"
+#include "LinhaGrade.h"
 #include "UntControleVersao.h"
 
 namespace {
@@ -43,7 +44,7 @@ QString Linha(const QDateTime& momento, const QStringList& valores, const QLocal
     QString linha = momento.toString(QStringLiteral("dd'%1'MM'%1'yy").arg(data)) + ';' +
                     momento.toString(QStringLiteral("HH'%1'mm'%1'ss").arg(hora)) + ';';
     for (const QString& valor : valores) {
-        if (!FaixaLeitura::EhSentinela(valor)) {
+        if (!LeituraGrade::EhSentinela(valor)) {
             linha += UntControleVersao::TrocarSeparadorDecimal(local.decimalPoint().at(0), valor);
         }
         linha += ';';

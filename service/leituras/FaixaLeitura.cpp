@@ -5,19 +5,13 @@
 
 #include <QLocale>
 
+#include "LinhaGrade.h"
 #include "NumeroDecimal.h"
-#include "UntConst.h"
 
 namespace FaixaLeitura {
 
-bool EhSentinela(const QString& valor) {
-    return valor == QLatin1String(UntConst::kValorSemLeitura) ||
-           valor == QLatin1String(UntConst::kValorSemSensor) ||
-           valor == QLatin1String(UntConst::kValorNaoMonitorado);
-}
-
 std::optional<double> ValorLeitura(const QString& valor) {
-    if (EhSentinela(valor)) {
+    if (LeituraGrade::EhSentinela(valor)) {
         return std::nullopt;
     }
     return NumeroDecimal::Ler(valor);

@@ -9,8 +9,8 @@
 // Range tests of a reading and the conversions around them. Pure functions, safe on any thread.
 //
 // Reading texts are numbers written with the process's decimal separator (QLocale().decimalPoint())
-// or one of the sentinels of UntConst; a sentinel is never converted nor tested. ValorLeitura is the one
-// place that decides whether a reading text is usable as a number.
+// or one of the sentinels of UntConst (LeituraGrade::EhSentinela); a sentinel is never converted nor tested.
+// ValorLeitura is the one place that decides whether a reading text is usable as a number.
 //
 //   const std::optional<double> v = FaixaLeitura::ValorLeitura(l.Temperatura);
 //   if (v && FaixaLeitura::FaixaSimples(*v, l.TemperaturaMinima, l.TemperaturaMaxima)) { ... }
@@ -18,9 +18,6 @@ namespace FaixaLeitura {
 
 // The margin that widens the limits for the dialer test (same for temperature and humidity).
 inline constexpr double MARGEM_FAIXA = 0.1;
-
-// True for "999999", "999997" and "999996".
-bool EhSentinela(const QString& valor);
 
 // The number a reading text denotes, read with the process's decimal separator (NumeroDecimal::Ler);
 // empty for a sentinel and for any text that is not such a number (a garbled answer).

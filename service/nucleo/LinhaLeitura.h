@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "LinhaGrade.h"
+
 // The latest reading of one sensor (a row of TeTemperatura). Values are texts: a number written with
 // the process's decimal separator, or one of the sentinels of UntConst. Plain value.
 struct TLinhaLeitura {
@@ -28,18 +30,5 @@ struct TLinhaLeitura {
     double UmidadeMaximaSuperior = 0;
 };
 
-// The displayable part of a reading row (a row of teGridTemp), as clients and the status page get it.
-struct TLinhaGrade {
-    QString Termometro;
-    QString Temperatura;
-    QString TemperaturaMostrar;
-    QString Umidade;
-    QString UmidadeMostrar;
-    QString ForaFaixa;
-    QString ForaFaixaUmidade;
-    QString NomeSensor;
-    double TemperaturaMinima = 0;
-    double TemperaturaMaxima = 0;
-    double UmidadeMinima = 0;
-    double UmidadeMaxima = 0;
-};
+// The displayable part of a reading row (a row of teGridTemp), as clients and the status page get it, is
+// TLinhaGrade (LinhaGrade.h, shared with the client).

@@ -1,6 +1,7 @@
 #include "DespachanteMetodos.h"
 
 #include <functional>
+#include <utility>
 
 #include <QHash>
 
@@ -13,80 +14,45 @@ namespace {
 using Argumentos = QVariantList;
 using Chamada = std::function<QJsonValue(TServerMethods&, const Argumentos&)>;
 
+QJsonValue Json(int r) {
+    return QJsonValue(r);
+}
+QJsonValue Json(const QString& r) {
+    return QJsonValue(r);
+}
 QJsonValue Json(const std::optional<TTabelaRemota>& t) {
     return t ? QJsonValue(t->ParaJson()) : QJsonValue(QJsonValue::Null);
 }
 
-QString T(const Argumentos& a, int i) {
-    return a.at(i).toString();
+template <typename T>
+T Argumento(const Argumentos& a, std::size_t i) {
+    if constexpr (std::is_same_v<T, int>) {
+        return a.at(static_cast<qsizetype>(i)).toInt();
+    } else {
+        return a.at(static_cast<qsizetype>(i)).toString();
+    }
 }
 
-// Each method of the catalogue bound to the member that serves it.
+// The member that serves method M, with its arguments taken from the converted params in order. The
+// member's signature must be the catalogue's (a method changed on one side only does not compile).
+template <MetodoRemoto M>
+Chamada Ligar(TMembroDe<TServerMethods, M> membro) {
+    using Tipos = typename TMetodoRemoto<M>::Argumentos;
+    return [membro](TServerMethods& m, const Argumentos& a) {
+        return [&]<std::size_t... I>(std::index_sequence<I...>) {
+            return Json((m.*membro)(Argumento<std::tuple_element_t<I, Tipos>>(a, I)...));
+        }
+        (std::make_index_sequence<std::tuple_size_v<Tipos>>{});
+    };
+}
+
+// Each method of the catalogue bound to the member of the same name.
 QHash<QString, Chamada> CriarTabela() {
-    using M = TServerMethods;
     QHash<QString, Chamada> c;
-    c["GetLerConfiguracaoDecodificar"] = [](M& m, const Argumentos& a) {
-        return QJsonValue(m.GetLerConfiguracaoDecodificar(T(a, 0)));
-    };
-    c["GetListaSensor"] = [](M& m, const Argumentos&) { return Json(m.GetListaSensor()); };
-    c["GetGridPrincipal"] = [](M& m, const Argumentos&) { return Json(m.GetGridPrincipal()); };
-    c["GetListaSms"] = [](M& m, const Argumentos&) { return Json(m.GetListaSms()); };
-    c["GetListaEmail"] = [](M& m, const Argumentos&) { return Json(m.GetListaEmail()); };
-    c["GetListaProvedorSms"] = [](M& m, const Argumentos&) { return Json(m.GetListaProvedorSms()); };
-    c["GetLerConfiguracao"] = [](M& m, const Argumentos&) { return Json(m.GetLerConfiguracao()); };
-    c["SetGravarLogEventoPopUp"] = [](M& m, const Argumentos& a) {
-        return QJsonValue(m.SetGravarLogEventoPopUp(T(a, 0), T(a, 1)));
-    };
-    c["SetGravarConfiguracaoCodificar"] = [](M& m, const Argumentos& a) {
-        return QJsonValue(m.SetGravarConfiguracaoCodificar(T(a, 0), T(a, 1)));
-    };
-    c["SetGravarConfiguracao"] = [](M& m, const Argumentos& a) {
-        return QJsonValue(m.SetGravarConfiguracao(T(a, 0), T(a, 1)));
-    };
-    c["SetGravarConfiguracao2"] = [](M& m, const Argumentos& a) {
-        return QJsonValue(m.SetGravarConfiguracao2(T(a, 0), T(a, 1), T(a, 2)));
-    };
-    c["SetGravarConfiguracao3"] = [](M& m, const Argumentos& a) {
-        return QJsonValue(m.SetGravarConfiguracao3(T(a, 0), T(a, 1), T(a, 2), a.at(3).toInt()));
-    };
-    c["SetApagarSessaoSms"] = [](M& m, const Argumentos&) { return QJsonValue(m.SetApagarSessaoSms()); };
-    c["SetApagarSessaoEmail"] = [](M& m, const Argumentos&) { return QJsonValue(m.SetApagarSessaoEmail()); };
-    c["SetApagarSessaoMensagemEmail"] = [](M& m, const Argumentos&) {
-        return QJsonValue(m.SetApagarSessaoMensagemEmail());
-    };
-    c["SetApagarSessaoMensagemSms"] = [](M& m, const Argumentos&) {
-        return QJsonValue(m.SetApagarSessaoMensagemSms());
-    };
-    c["SetGravarDadosSensor"] = [](M& m, const Argumentos& a) {
-        return QJsonValue(m.SetGravarDadosSensor(T(a, 0), T(a, 1), T(a, 2), T(a, 3), T(a, 4), T(a, 5),
-                                                 T(a, 6), T(a, 7), T(a, 8), T(a, 9), T(a, 10)));
-    };
-    c["GetProcurarSensorIp"] = [](M& m, const Argumentos& a) {
-        return QJsonValue(m.GetProcurarSensorIp(T(a, 0), T(a, 1), T(a, 2), T(a, 3)));
-    };
-    c["GetStatusDiscador"] = [](M& m, const Argumentos&) { return QJsonValue(m.GetStatusDiscador()); };
-    c["GetStatusModuloRemotoS1"] = [](M& m, const Argumentos&) {
-        return QJsonValue(m.GetStatusModuloRemotoS1());
-    };
-    c["GetStatusModuloRemotoS2"] = [](M& m, const Argumentos&) {
-        return QJsonValue(m.GetStatusModuloRemotoS2());
-    };
-    c["GetSaldoSms"] = [](M& m, const Argumentos&) { return QJsonValue(m.GetSaldoSms()); };
-    c["SetCtrlLeitura"] = [](M& m, const Argumentos& a) { return QJsonValue(m.SetCtrlLeitura(T(a, 0))); };
-    c["SetAtualizarHorario"] = [](M& m, const Argumentos&) { return QJsonValue(m.SetAtualizarHorario()); };
-    c["GetLerMensagemEmailPad"] = [](M& m, const Argumentos&) { return Json(m.GetLerMensagemEmailPad()); };
-    c["GetLerMensagemSms"] = [](M& m, const Argumentos&) { return Json(m.GetLerMensagemSms()); };
-    c["SetTesteEmail"] = [](M& m, const Argumentos& a) {
-        return QJsonValue(m.SetTesteEmail(T(a, 0), T(a, 1), T(a, 2), T(a, 3), T(a, 4), T(a, 5), T(a, 6),
-                                          T(a, 7), T(a, 8), T(a, 9)));
-    };
-    c["SetTesteSms"] = [](M& m, const Argumentos& a) {
-        return QJsonValue(m.SetTesteSms(T(a, 0), T(a, 1), T(a, 2), T(a, 3), T(a, 4)));
-    };
-    c["GetRelatorio_Temp_Umid"] = [](M& m, const Argumentos& a) {
-        return Json(
-            m.GetRelatorio_Temp_Umid(T(a, 0), T(a, 1), T(a, 2), T(a, 3), T(a, 4), T(a, 5), T(a, 6), T(a, 7)));
-    };
+#define ARVALIS_LIGAR_METODO(nome, ...) \
+    c.insert(QStringLiteral(#nome), Ligar<MetodoRemoto::nome>(&TServerMethods::nome));
+    ARVALIS_METODOS_REMOTOS(ARVALIS_LIGAR_METODO)
+#undef ARVALIS_LIGAR_METODO
     return c;
 }
 

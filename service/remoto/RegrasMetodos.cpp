@@ -33,19 +33,6 @@ QLocale LocalDecimalServico() {
                : QLocale::c();
 }
 
-QList<TColunaRemota> ColunasGrade() {
-    const auto texto = [](const char* nome, int tamanho) {
-        return TColunaRemota{QString::fromLatin1(nome), TipoColuna::Texto, tamanho, false};
-    };
-    const auto real = [](const char* nome) {
-        return TColunaRemota{QString::fromLatin1(nome), TipoColuna::Real, 0, false};
-    };
-    return {texto("Termometro", 2),       texto("Temperatura", 15),    texto("TemperaturaMostrar", 15),
-            texto("Umidade", 15),         texto("UmidadeMostrar", 15), texto("ForaFaixa", 1),
-            texto("ForaFaixaUmidade", 1), texto("NomeSensor", 20),     real("TemperaturaMinima"),
-            real("TemperaturaMaxima"),    real("UmidadeMinima"),       real("UmidadeMaxima")};
-}
-
 QList<TColunaRemota> ColunasMensagem(int tamanho) {
     return {{QStringLiteral("DSMENSAGEM"), TipoColuna::Texto, tamanho, false}};
 }

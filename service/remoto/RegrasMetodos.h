@@ -19,7 +19,6 @@ QStringList SegmentosMensagem(const QString& texto);
 // separator is ",", when the system language is Portuguese (Brazil); otherwise the C locale (".").
 QLocale LocalDecimalServico();
 
-QList<TColunaRemota> ColunasGrade();
 QList<TColunaRemota> ColunasMensagem(int tamanho);
 QList<TColunaRemota> ColunasConfiguracao();
 QList<TColunaRemota> ColunasSensor();

@@ -8,6 +8,7 @@
 #include "IServicoRemoto.h"
 #include "ManipuladorExcecao.h"
 #include "MyVigenereCipher.h"
+#include "GradeRemota.h"
 #include "NumeroDecimal.h"
 #include "RegrasMetodos.h"
 #include "RecusaMetodo.h"
@@ -74,7 +75,7 @@ TServerMethods::TServerMethods(TVinculoServico& vinculo, TConfigIni& log, TTempo
       m_tempos(tempos),
       m_conexao(std::move(conexao)),
       m_idConexao(TControleLeituraRemoto::NovaConexao()),
-      teGrid(RegrasMetodos::ColunasGrade()),
+      teGrid(GradeRemota::Colunas()),
       teMensagemEmailPad(RegrasMetodos::ColunasMensagem(500)),
       teMensagemSMS(RegrasMetodos::ColunasMensagem(100)) {}
 
@@ -229,9 +230,9 @@ void TServerMethods::PreencherGrade(const QList<TLinhaGrade>& linhas) {
             Log("Erro encontrar dados na tabela teGridTemp no sensor: " + sensor);
             continue;
         }
-        teGrid.AdicionarLinha({sensor, r->Temperatura, r->TemperaturaMostrar, r->Umidade, r->UmidadeMostrar,
-                               r->ForaFaixa, r->ForaFaixaUmidade, r->NomeSensor, r->TemperaturaMinima,
-                               r->TemperaturaMaxima, r->UmidadeMinima, r->UmidadeMaxima});
+        TLinhaGrade copia = *r;
+        copia.Termometro = sensor;
+        teGrid.AdicionarLinha(GradeRemota::Valores(copia));
     }
 }
 

@@ -10,7 +10,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlRecord>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -40,9 +40,8 @@ namespace {
 
 const QByteArray kChave = "chave do sistema completo";
 
-QString Texto(QTableWidget* g, int r, int c) {
-    const auto* item = g->item(r, c);
-    return item ? item->text() : QString();
+QString Texto(QTableView* g, int r, int c) {
+    return TextoGrade(g, r, c);
 }
 
 // The "Subject" header of a message, unfolded, with its encoded words ("=?charset?Q?...?=") decoded.
@@ -161,7 +160,7 @@ TEST(SistemaCompleto, DoSensorAoRelatorioEReinicioSemPerderLeituras) {
     const auto principal = JanelaIniciada();
     ASSERT_TRUE(principal);
     TFRMPrincipal& janela = *principal;
-    auto* grade = janela.findChild<QTableWidget*>("asgTemperatura");
+    auto* grade = janela.findChild<QTableView*>("asgTemperatura");
     auto* status = janela.findChild<QLabel*>("StatusBar1");
     ASSERT_TRUE(grade && status);
 
@@ -192,7 +191,9 @@ TEST(SistemaCompleto, DoSensorAoRelatorioEReinicioSemPerderLeituras) {
     EXPECT_EQ(confirmacoesAntes.last(), 2);
     auto* linhaAlerta = janela.JanelaAlerta()->findChild<QLabel*>("StaticText0");
     ASSERT_TRUE(linhaAlerta);
-    EXPECT_EQ(linhaAlerta->text(), "Sensor Camara 2 atingiu +33.0 C de temperatura.");
+    EXPECT_TRUE(linhaAlerta->text().endsWith(
+        QString::fromUtf8(" Sensor Camara 2 atingiu 33.0°C de temperatura (máxima 30.0°C).")))
+        << linhaAlerta->text().toStdString();
 
     // The alert e-mail reaches the SMTP server, its subject the alert sentence.
     ASSERT_TRUE(EsperarAte([&] { return !smtp.Mensagens().empty(); }, 120000))

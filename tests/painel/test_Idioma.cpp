@@ -8,10 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "AplicacaoTeste.h"
-
-#include "AplicacaoTeste.h"
 #include "ArquivoIdioma.h"
 #include "Cp1252.h"
+#include "FRMMensAlerta.h"
 #include "PastaTeste.h"
 #include "TextosPadrao.h"
 #include "UntIdioma.h"
@@ -93,7 +92,7 @@ TEST(Idioma, LerMensagemIdiomaQuebraLinhas) {
         {"vazia", QString()},
         {"inicio", QStringLiteral("depois")},  // while the joined text is empty a piece takes its place
         {"tres", QStringLiteral("a\r\n\r\nc")},
-        {"ausente", QString()},  // a file in use that lacks the key gives the empty text
+        {"ausente", QStringLiteral("embutido")},  // a key the file lacks: the built-in text, never empty
         {"acento", QString::fromUtf8("Não")},
     };
     for (const Caso& c : casos) {
@@ -104,6 +103,41 @@ TEST(Idioma, LerMensagemIdiomaQuebraLinhas) {
     }
     EXPECT_EQ(UntIdioma::LerMensagemIdioma(QStringLiteral("embutido"), QStringLiteral("linhas"), nullptr),
               "embutido");
+}
+
+// Editors of today save language files as UTF-8: such a file (with or without its byte-order mark) is
+// read as UTF-8; any other file as Windows-1252, as the files of the program always were.
+TEST(Idioma, ArquivoUtf8OuWindows1252) {
+    Aplicacao();
+    const QString texto = QString::fromUtf8("Configuración – ação");
+    struct Caso {
+        const char* nome;
+        QByteArray inicio;  // before the first section: a byte-order mark
+        QByteArray bytes;
+        QString esperado;
+    };
+    const QByteArray cp1252 = Cp1252::Codificar(QString::fromUtf8("Configuración ação"));
+    const Caso casos[] = {
+        {"utf-8", {}, texto.toUtf8(), texto},
+        {"utf-8 com bom", "\xEF\xBB\xBF", texto.toUtf8(), texto},
+        {"windows-1252", {}, cp1252, QString::fromUtf8("Configuración ação")},
+        {"utf-8 truncado lido como windows-1252",
+         {},
+         QByteArray("Configuraci\xC3"),
+         QString::fromUtf8("ConfiguraciÃ")},
+        {"so ascii", {}, QByteArray("Configuracao"), QStringLiteral("Configuracao")},
+    };
+    for (const Caso& c : casos) {
+        TPastaTeste pasta;
+        pasta.Gravar(QStringLiteral("PT_BR.INI"), c.inicio + "[FRMMensAlerta]\r\nFRMMensAlerta.Caption=" +
+                                                      c.bytes + "\r\n[Misc]\r\ncstOk=" + c.bytes + "\r\n");
+        ASSERT_TRUE(UntIdioma::CarregarIdioma(pasta.Arquivo(QStringLiteral("PT_BR.INI")))) << c.nome;
+        TFRMMensAlerta janela;  // a real window applies the file when it is made
+        EXPECT_EQ(janela.windowTitle(), c.esperado) << c.nome;
+        EXPECT_EQ(TextosPadrao::Texto("cstOk"), c.esperado) << c.nome;
+        EXPECT_EQ(TextosPadrao::Texto("cstSim"), "Sim") << c.nome;  // missing from the file: built-in
+    }
+    UntIdioma::DescarregarIdioma();
 }
 
 TEST(Idioma, AplicarIdiomaSegueAsRegrasDeVazioEAusente) {

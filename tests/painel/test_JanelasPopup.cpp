@@ -3,10 +3,15 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+
 #include "AplicacaoTeste.h"
 #include "ControleServico.h"
 #include "FRMMensAlerta.h"
 #include "FRMPopups.h"
+#include "ProcedimentoServico.h"
 #include "SomAlerta.h"
 
 namespace {
@@ -24,10 +29,36 @@ TEST(JanelaAlerta, TresLinhasAjustamBotaoEAltura) {
     delete j;
 }
 
-TEST(JanelaAlerta, BeepACada5SegundosAteODesligamento) {
+// Many alert lines never push the title or "OK" off the screen: the lines scroll above the button.
+TEST(JanelaAlerta, SessentaLinhasRolamEOkFicaNaTela) {
+    Aplicacao();
+    QStringList linhas;
+    for (int i = 0; i < 60; ++i) {
+        linhas << QStringLiteral("Sensor %1 atingiu 9,5°C de temperatura (máxima 8,0°C).").arg(i + 1);
+    }
+    auto* j = new TFRMMensAlerta;
+    j->SetarTexto(linhas);
+    j->move(0, 0);
+    j->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(j));
+    const QRect tela = j->screen()->availableGeometry();
+    EXPECT_LE(j->frameGeometry().height(), tela.height());
+    EXPECT_TRUE(tela.contains(j->frameGeometry().topLeft())) << j->frameGeometry().top();
+    const QRect ok(j->BotaoOk()->mapTo(j, QPoint(0, 0)), j->BotaoOk()->size());
+    EXPECT_TRUE(j->rect().contains(ok));
+    EXPECT_TRUE(tela.contains(QRect(j->mapToGlobal(ok.topLeft()), ok.size())));
+    auto* rolagem = j->findChild<QScrollArea*>();
+    ASSERT_TRUE(rolagem);
+    EXPECT_GT(rolagem->verticalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(j->findChild<QLabel*>("StaticText59"));
+    delete j;
+}
+
+TEST(JanelaAlerta, BeepNaHoraECada5SegundosAteODesligamento) {
     Aplicacao();
     auto* j = new TFRMMensAlerta;
     j->ControlarBEEP(2);
+    EXPECT_EQ(j->Beeps(), 1);  // at once, not 5 s after the window opened
     EXPECT_TRUE(j->TimerBeep().isActive());
     EXPECT_EQ(j->TimerBeep().interval(), 5000);
     EXPECT_EQ(j->TimerDesativar().interval(), 120000);
@@ -40,6 +71,7 @@ TEST(JanelaAlerta, BeepACada5SegundosAteODesligamento) {
     auto* silencio = new TFRMMensAlerta;
     silencio->ControlarBEEP(0);
     EXPECT_FALSE(silencio->TimerBeep().isActive());
+    EXPECT_EQ(silencio->Beeps(), 0);
     delete silencio;
 }
 
@@ -65,56 +97,62 @@ TEST(JanelaAlerta, OkReconheceECaixaDeFecharNao) {
     }
 }
 
-// Counts the service manager operations the service window asks for.
+// Counts the service manager operations the procedures ask for; every answer is ready at once.
 class TControleFalso : public IControleServico {
   public:
     bool instalado = true;
     bool rodando = false;
     bool rodandoAposParar = false;
     QStringList chamadas;
-    bool Instalado() override { return instalado; }
-    bool Rodando() override { return rodando; }
-    bool IniciarEEsperar() override {
+    QFuture<bool> Instalado() override { return QtFuture::makeReadyFuture(instalado); }
+    QFuture<bool> Rodando() override { return QtFuture::makeReadyFuture(rodando); }
+    QFuture<bool> Iniciar() override {
         chamadas << "iniciar";
         rodando = true;
-        return true;
+        return QtFuture::makeReadyFuture(true);
     }
-    bool PararEEsperar() override {
+    QFuture<bool> Parar() override {
         chamadas << "parar";
         rodando = rodandoAposParar;
-        return true;
+        return QtFuture::makeReadyFuture(true);
     }
 };
 
-TEST(JanelaServico, ProcedimentosDeInicioEParada) {
+TEST(ProcedimentoServico, InicioParadaEReanimacao) {
     Aplicacao();
+    enum class Op { Iniciar, Parar, Reanimar };
     struct Caso {
         const char* nome;
-        bool instalado, rodando, rodandoAposParar, iniciar;
+        bool instalado, rodando, rodandoAposParar;
+        Op op;
         QStringList chamadas;
-        bool encerrar;
+        bool iniciou, encerrar;
     };
     const Caso casos[] = {
-        {"nao instalado nao faz nada", false, false, false, true, {}, false},
-        {"ja rodando nao muda nada", true, true, false, true, {}, false},
-        {"parado: para e inicia", true, false, false, true, {"parar", "iniciar"}, false},
-        {"rodando depois de parar encerra o cliente", true, false, true, true, {"parar"}, true},
-        {"parar instalado", true, true, false, false, {"parar"}, false},
-        {"parar nao instalado", false, true, false, false, {}, false},
+        {"nao instalado nao faz nada", false, false, false, Op::Iniciar, {}, false, false},
+        {"ja rodando nao muda nada", true, true, false, Op::Iniciar, {}, false, false},
+        {"parado: para e inicia", true, false, false, Op::Iniciar, {"parar", "iniciar"}, true, false},
+        {"rodando depois de parar encerra o cliente", true, false, true, Op::Iniciar, {"parar"}, false, true},
+        {"parar instalado", true, true, false, Op::Parar, {"parar"}, false, false},
+        {"parar nao instalado", false, true, false, Op::Parar, {}, false, false},
+        // The reconnect never stops a service: it only starts one that is not running.
+        {"reanimar rodando nao para", true, true, false, Op::Reanimar, {}, false, false},
+        {"reanimar parado inicia", true, false, false, Op::Reanimar, {"iniciar"}, true, false},
+        {"reanimar nao instalado", false, false, false, Op::Reanimar, {}, false, false},
     };
     for (const Caso& c : casos) {
         TControleFalso controle;
         controle.instalado = c.instalado;
         controle.rodando = c.rodando;
         controle.rodandoAposParar = c.rodandoAposParar;
-        TFRMTerm janela;
-        if (c.iniciar) {
-            janela.IniciarServico(controle, 0);
-        } else {
-            janela.PararServico(controle, 0);
-        }
+        std::optional<TProcedimentoServico::TResultado> resultado;
+        auto* p = new TProcedimentoServico(controle, nullptr, 0);
+        const auto fim = [&](TProcedimentoServico::TResultado r) { resultado = r; };
+        c.op == Op::Iniciar ? p->Iniciar(fim) : c.op == Op::Parar ? p->Parar(fim) : p->Reanimar(fim);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return resultado.has_value(); }, 10000)) << c.nome;
         EXPECT_EQ(controle.chamadas, c.chamadas) << c.nome;
-        EXPECT_EQ(janela.EncerrarAplicacao(), c.encerrar) << c.nome;
+        EXPECT_EQ(resultado->iniciou, c.iniciou) << c.nome;
+        EXPECT_EQ(resultado->encerrar, c.encerrar) << c.nome;
     }
 }
 

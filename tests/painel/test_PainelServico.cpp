@@ -4,7 +4,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlRecord>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -54,10 +54,7 @@ class PainelServicoTeste : public ::testing::Test {
         QLocale::setDefault(QLocale::c());
     }
 
-    static QString Texto(QTableWidget* g, int r, int c) {
-        const auto* item = g->item(r, c);
-        return item ? item->text() : QString();
-    }
+    static QString Texto(QTableView* g, int r, int c) { return TextoGrade(g, r, c); }
 
     TPastaTeste pasta;
     TProcessoSimulador simulador;
@@ -79,16 +76,16 @@ TEST_F(PainelServicoTeste, GradeMostraOsValoresSimuladosComOSeparadorDoUsuario) 
         QLocale::setDefault(c.local);
         auto janela = JanelaIniciada();
         ASSERT_TRUE(janela) << servico.Stderr().toStdString();
-        auto* grade = janela->findChild<QTableWidget*>("asgTemperatura");
-        auto* limites = janela->findChild<QTableWidget*>("asgTempCompl");
+        auto* grade = janela->findChild<QTableView*>("asgTemperatura");
+        auto* limites = janela->findChild<QTableView*>("asgTempCompl");
         ASSERT_TRUE(grade && limites);
         EXPECT_TRUE(EsperarAte([&] { return Texto(grade, 0, 1) == c.temperatura; }, 60000))
             << Texto(grade, 0, 1).toStdString();
         EXPECT_EQ(Texto(grade, 0, 0), "Camara 1");
         EXPECT_EQ(Texto(grade, 0, 2), c.umidade);
         EXPECT_EQ(Texto(limites, 0, 0), c.minimo);
-        EXPECT_EQ(grade->horizontalHeaderItem(1)->text(), "Temperatura");
-        EXPECT_EQ(limites->horizontalHeaderItem(3)->text(), "Umid.Max.");
+        EXPECT_EQ(grade->model()->headerData(1, Qt::Horizontal).toString(), "Temperatura");
+        EXPECT_EQ(limites->model()->headerData(6, Qt::Horizontal).toString(), "Umid.Max.");
         EXPECT_EQ(janela->findChild<QLabel*>("StatusBar1")->text(),
                   QStringLiteral("Conectado 127.0.0.1:%1").arg(porta));
         EXPECT_TRUE(janela->findChild<QPushButton*>("BitBtn1")->isHidden());
@@ -120,8 +117,11 @@ TEST_F(PainelServicoTeste, AlertaAbreNaTerceiraVerificacaoEGravaUmEventoPorLinha
     ASSERT_TRUE(alerta);
     auto* linha = alerta->findChild<QLabel*>("StaticText0");
     ASSERT_TRUE(linha);
-    // The value as the service sent it, unformatted.
-    EXPECT_EQ(linha->text(), "Sensor Camara 2 atingiu +09.5 C de temperatura.");
+    // The time, the value as the grid shows it and the limit crossed.
+    EXPECT_TRUE(linha->text().endsWith(
+        QString::fromUtf8(" Sensor Camara 2 atingiu 9.5°C de temperatura (máxima 8.0°C).")))
+        << linha->text().toStdString();
+    EXPECT_EQ(linha->property("sensor").toString(), "2");
     EXPECT_FALSE(alerta->findChild<QLabel*>("StaticText1"));
     EXPECT_TRUE(alerta->windowTitle().endsWith(" - Alerta"));
 
@@ -149,16 +149,18 @@ TEST_F(PainelServicoTeste, ServicoDerrubadoDesconectaEVoltaSozinho) {
     ASSERT_TRUE(janela);
     auto* status = janela->findChild<QLabel*>("StatusBar1");
     auto* reconectar = janela->findChild<QPushButton*>("BitBtn1");
-    auto* grade = janela->findChild<QTableWidget*>("asgTemperatura");
+    auto* grade = janela->findChild<QTableView*>("asgTemperatura");
     ASSERT_TRUE(EsperarAte([&] { return Texto(grade, 0, 1) == QString::fromUtf8("23.5°C"); }, 60000));
 
     EXPECT_EQ(servico->Terminar(), 0);
     servico.reset();
     ASSERT_TRUE(EsperarAte([&] { return status->text().startsWith("Desconectado"); }, 60000))
         << status->text().toStdString();
-    EXPECT_EQ(status->text(), QStringLiteral("Desconectado 127.0.0.1:%1").arg(porta));
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("Desconectado 127.0.0.1:%1 desde ").arg(porta)))
+        << status->text().toStdString();
     EXPECT_FALSE(reconectar->isHidden());
-    EXPECT_EQ(Texto(grade, 0, 1), "Sem sensor");
+    EXPECT_EQ(Texto(grade, 0, 1), QString::fromUtf8("Sem conexão"));
+    EXPECT_EQ(janela->Modelo().EstadoCelula(0, 1), TModeloGrade::Estado::SemConexao);
     EXPECT_FALSE(janela->findChild<QPushButton*>("abnConfig")->isEnabled());
     EXPECT_TRUE(pasta.LerBytes("LOGCLIENT.txt").contains("ArvalisRemoto-Desconectou do servidor"));
 
@@ -262,7 +264,7 @@ TEST_F(PainelServicoTeste, FotoDaJanela) {
     ASSERT_TRUE(servico.IniciarEEsperar()) << servico.Stderr().toStdString();
     auto janela = JanelaIniciada();
     ASSERT_TRUE(janela);
-    auto* grade = janela->findChild<QTableWidget*>("asgTemperatura");
+    auto* grade = janela->findChild<QTableView*>("asgTemperatura");
     ASSERT_TRUE(EsperarAte([&] { return Texto(grade, 1, 1).contains("9"); }, 60000));
     EXPECT_TRUE(janela->grab().save(destino));
     if (janela->JanelaAlerta() || EsperarAte([&] { return janela->JanelaAlerta() != nullptr; }, 30000)) {

@@ -55,15 +55,16 @@ TEST(TextosGrade, StatusColoridos) {
         QString resposta, vazio;
         int maximo;
         QString texto;
-        QColor cor;
+        QString cor;
     };
     const Caso casos[] = {
         {"discador vermelho", QString::fromUtf8(" clRed||Não localizado. "), "||", 40,
-         QString::fromUtf8("Não localizado."), QColor(255, 0, 0)},
-        {"discador vazio", "||", "||", 40, "", QColor()},
-        {"modulo sem dado", "-1", "-1", 60, "", QColor()},
-        {"modulo azul cortado", "clBlue||" + QString(70, 'x'), "-1", 60, QString(60, 'x'), QColor(0, 0, 255)},
-        {"so o primeiro separador", "clGreen||a||b", "||", 40, "a||b", QColor(0, 128, 0)},
+         QString::fromUtf8("Não localizado."), "#ff0000"},
+        {"discador vazio", "||", "||", 40, "", ""},
+        {"modulo sem dado", "-1", "-1", 60, "", ""},
+        {"modulo azul cortado", "clBlue||" + QString(70, 'x'), "-1", 60, QString(60, 'x'), "#0000ff"},
+        {"so o primeiro separador", "clGreen||a||b", "||", 40, "a||b", "#008000"},
+        {"cor desconhecida mantem a do rotulo", "clCinza||x", "||", 40, "x", ""},
     };
     for (const Caso& c : casos) {
         const auto s = TextosGrade::StatusColorido(c.resposta, c.vazio, c.maximo);

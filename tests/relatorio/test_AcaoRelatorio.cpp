@@ -17,10 +17,10 @@ namespace {
 // The service counts as installed and running: the window never starts or stops it.
 class TControleParado : public IControleServico {
   public:
-    bool Instalado() override { return true; }
-    bool Rodando() override { return true; }
-    bool IniciarEEsperar() override { return true; }
-    bool PararEEsperar() override { return true; }
+    QFuture<bool> Instalado() override { return QtFuture::makeReadyFuture(true); }
+    QFuture<bool> Rodando() override { return QtFuture::makeReadyFuture(true); }
+    QFuture<bool> Iniciar() override { return QtFuture::makeReadyFuture(true); }
+    QFuture<bool> Parar() override { return QtFuture::makeReadyFuture(true); }
 };
 
 TEST(AcaoRelatorio, AbreAJanelaComOsSensoresERecarregaDepois) {
@@ -46,7 +46,11 @@ TEST(AcaoRelatorio, AbreAJanelaComOsSensoresERecarregaDepois) {
 
     {
         TFRMPrincipal principal(std::make_unique<TControleParado>());
-        ASSERT_TRUE(principal.Iniciar());
+        std::optional<bool> iniciada;
+        QObject::connect(&principal, &TFRMPrincipal::Iniciada, [&](bool ok) { iniciada = ok; });
+        principal.Iniciar();
+        ASSERT_TRUE(EsperarAte([&] { return iniciada.has_value(); }, 60000));
+        ASSERT_TRUE(*iniciada);
         auto* acao = principal.findChild<QAction*>("actRelatorio");
         ASSERT_TRUE(acao);
         ASSERT_TRUE(EsperarAte([&] { return acao->isEnabled(); }, 60000));

@@ -39,12 +39,12 @@ class JanelaRelatorio : public TSuiteComLeituras {
         o.local = QLocale(QLocale::Portuguese, QLocale::Brazil);
         o.titulo = "Arvalis";
         o.pastaLayouts = QStringLiteral(ARVALIS_MODELOS);
-        o.abrirRelatorio = [this](const PedidoRelatorio::TParametros& p) -> std::optional<TTabelaRemota> {
+        o.abrirRelatorio = [this](const PedidoRelatorio::TParametros& p) {
             pedidos << PedidoRelatorio::Argumentos(p);
             if (!conectado) {
-                return std::nullopt;
+                return QtFuture::makeReadyFuture(std::optional<TTabelaRemota>());
             }
-            return BuscarNoServico(p);
+            return QtFuture::makeReadyFuture(BuscarNoServico(p));
         };
         o.registrarErro = [this](const QString& m) { erros << m; };
         return o;

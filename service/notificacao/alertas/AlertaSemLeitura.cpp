@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "FaixaLeitura.h"
+#include "LinhaGrade.h"
 #include "UntConst.h"
 
 void TAlertaSemLeitura::Observar(const QList<TLinhaLeitura>& linhas, const QDateTime& agora,
@@ -35,7 +36,7 @@ void TAlertaSemLeitura::Observar(const QList<TLinhaLeitura>& linhas, const QDate
                 e.voltou[c] = e.avisado[c] && ligado;
                 e.avisado[c] = false;
             }
-        } else if (FaixaLeitura::EhSentinela(l.Temperatura)) {
+        } else if (LeituraGrade::EhSentinela(l.Temperatura)) {
             // Not monitored: no alarm pending any more, nothing to announce.
             e.avisado[0] = e.avisado[1] = false;
         }

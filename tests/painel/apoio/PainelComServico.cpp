@@ -24,11 +24,26 @@ TPainelComServico::~TPainelComServico() {
     qunsetenv("ARVALIS_PAINEL_PASSO_MS");
 }
 
-std::unique_ptr<TFRMPrincipal> JanelaIniciada() {
-    auto janela = std::make_unique<TFRMPrincipal>(std::make_unique<TSemServico>());
-    if (!janela->Iniciar()) {
+std::unique_ptr<TFRMPrincipal> JanelaIniciada(std::unique_ptr<IControleServico> controle) {
+    auto janela =
+        std::make_unique<TFRMPrincipal>(controle ? std::move(controle) : std::make_unique<TSemServico>());
+    std::optional<bool> iniciada;
+    QObject::connect(janela.get(), &TFRMPrincipal::Iniciada, [&](bool ok) { iniciada = ok; });
+    janela->show();
+    janela->Iniciar();
+    if (!EsperarAte([&] { return iniciada.has_value(); }, 120000) || !*iniciada) {
         return nullptr;
     }
-    janela->show();
     return janela;
+}
+
+QString TextoGrade(QTableView* grade, int linha, int coluna) {
+    int logica = 0;
+    for (int visiveis = -1; logica < grade->model()->columnCount(); ++logica) {
+        visiveis += grade->isColumnHidden(logica) ? 0 : 1;
+        if (visiveis == coluna) {
+            break;
+        }
+    }
+    return grade->model()->index(linha, logica).data().toString();
 }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QMessageBox>
 #include <QStringList>
+#include <QTableView>
 
 #include "ControleServico.h"
 #include "FRMPrincipal.h"
@@ -13,10 +14,10 @@
 // A service manager that knows no service: the client's window never starts or stops one.
 class TSemServico : public IControleServico {
   public:
-    bool Instalado() override { return false; }
-    bool Rodando() override { return false; }
-    bool IniciarEEsperar() override { return false; }
-    bool PararEEsperar() override { return false; }
+    QFuture<bool> Instalado() override { return QtFuture::makeReadyFuture(false); }
+    QFuture<bool> Rodando() override { return QtFuture::makeReadyFuture(false); }
+    QFuture<bool> Iniciar() override { return QtFuture::makeReadyFuture(false); }
+    QFuture<bool> Parar() override { return QtFuture::makeReadyFuture(false); }
 };
 
 // What a test folder needs for the client to meet a real ArvalisServico over the remote interface: the
@@ -45,6 +46,10 @@ class TPainelComServico {
     QMessageBox::StandardButton m_resposta = QMessageBox::Ok;
 };
 
-// The client's main window with no service manager, started (it connects as the folder's settings say)
-// and shown; nullptr when its start failed.
-std::unique_ptr<TFRMPrincipal> JanelaIniciada();
+// The client's main window with no service manager, shown and started (it connects as the folder's
+// settings say); nullptr when its start failed. "controle": another service manager.
+std::unique_ptr<TFRMPrincipal> JanelaIniciada(std::unique_ptr<IControleServico> controle = {});
+
+// The text of a cell of one of the main window's two grids: "coluna" counts the grid's own columns
+// (0 is "Sensor" on the left grid, "Temp.Min." on the right one).
+QString TextoGrade(QTableView* grade, int linha, int coluna);

@@ -58,21 +58,27 @@ class DialogoServicoTeste : public ::testing::Test {
         ligacao.reset();
     }
 
-    // Opens the dialog from the main window's action and runs "passos" inside it; returns once the
-    // dialog has closed.
+    // Opens the dialog from the main window's action and runs "passos" inside it once its loading
+    // calls have answered; returns once the dialog has closed.
     void ComDialogo(const std::function<void(TFRMConfigurar&)>& passos) {
         bool rodou = false;
         QTimer::singleShot(0, janela.get(), [&] {
             auto* d = janela->findChild<TFRMConfigurar*>();
             ASSERT_TRUE(d);
+            Esperar(*d);
             rodou = true;
             passos(*d);
+            Esperar(*d);
             if (d->isVisible()) {
                 d->Cancelar();
             }
         });
         janela->findChild<QAction*>("actConfig")->trigger();
         EXPECT_TRUE(rodou);
+    }
+    // Until the dialog's calls have answered (the window stays live meanwhile).
+    static void Esperar(TFRMConfigurar& d) {
+        EXPECT_TRUE(EsperarAte([&] { return !d.Ocupado(); }, 120000));
     }
 
     // The service's configuration and sensors, read over a connection of our own.
@@ -138,6 +144,7 @@ TEST_F(DialogoServicoTeste, AplicarGravaAsPaginasEQuatroSensores) {
         EXPECT_FALSE(s.setData(s.index(3, TModeloSensores::kIP), "10.9.9.3"));  // another sensor's
         EXPECT_TRUE(s.setData(s.index(3, TModeloSensores::kIP), "10.9.9.4"));
         Filho<QPushButton>(d, "abnAplicar")->click();
+        Esperar(d);
         EXPECT_TRUE(d.isVisible());
         EXPECT_TRUE(Filho<QPushButton>(d, "abnAplicar")->isEnabled());
         // Reloaded from the service.
@@ -146,6 +153,7 @@ TEST_F(DialogoServicoTeste, AplicarGravaAsPaginasEQuatroSensores) {
         EXPECT_EQ(d.Emails().rowCount(), 1);
         EXPECT_EQ(Filho<QPlainTextEdit>(d, "SemMensemail")->toPlainText(), "um\ndois");
         Filho<QPushButton>(d, "abnOk")->click();
+        Esperar(d);
         EXPECT_FALSE(d.isVisible());
     });
     const auto c = Configuracao();
@@ -180,6 +188,7 @@ TEST_F(DialogoServicoTeste, SensorSemIpMantemODialogoAbertoSemGravarNada) {
         Filho<QSpinBox>(d, "sedTempo")->setValue(9);
         Filho<QSpinBox>(d, "sedQtdeTermo")->setValue(3);
         Filho<QPushButton>(d, "abnOk")->click();
+        Esperar(d);
         EXPECT_TRUE(d.isVisible());
         EXPECT_TRUE(Filho<QPushButton>(d, "abnOk")->isEnabled());
         EXPECT_TRUE(Filho<QPushButton>(d, "abnAplicar")->isEnabled());
@@ -195,6 +204,7 @@ TEST_F(DialogoServicoTeste, CancelarDescartaAEdicao) {
         EXPECT_TRUE(s.setData(s.index(0, TModeloSensores::kNome), "Outro nome"));
         Filho<QSpinBox>(d, "sedTempo")->setValue(11);
         Filho<QPushButton>(d, "abnCancelar")->click();
+        Esperar(d);
         EXPECT_FALSE(d.isVisible());
     });
     ComDialogo([&](TFRMConfigurar& d) {
@@ -211,12 +221,16 @@ TEST_F(DialogoServicoTeste, TestarSensorNoSimuladorENumEnderecoMudo) {
         emit grade->clicked(s.index(0, TModeloSensores::kNome));  // not the "Testar" column
         EXPECT_EQ(s.Linhas().at(0).Resultado, "");
         emit grade->clicked(s.index(0, TModeloSensores::kTestar));
+        EXPECT_FALSE(grade->isEnabled());  // while the service probes the sensor
+        Esperar(d);
         EXPECT_EQ(s.Linhas().at(0).Resultado, "OK");
         EXPECT_TRUE(s.setData(s.index(1, TModeloSensores::kIP), "127.0.0.254"));
         emit grade->clicked(s.index(1, TModeloSensores::kTestar));
+        Esperar(d);
         EXPECT_EQ(s.Linhas().at(1).Resultado, "falha");
         EXPECT_TRUE(grade->isEnabled());
         Filho<QPushButton>(d, "abnProcurarDiscador")->click();
+        Esperar(d);
         EXPECT_EQ(Filho<QLabel>(d, "Label48")->text(), "falha");
     });
 }
@@ -244,6 +258,7 @@ TEST_F(DialogoServicoTeste, TesteDeEmailChegaAoServidorSmtpComOsValoresDigitados
         });
         fechar.start(50);
         Filho<QPushButton>(d, "abnTestarEmail")->click();
+        Esperar(d);
         EXPECT_TRUE(Filho<QTabWidget>(d, "PageControl1")->isEnabled());
     });
     ASSERT_TRUE(EsperarAte([&] { return !smtp.Mensagens().empty(); }, 30000));
@@ -259,6 +274,7 @@ TEST_F(DialogoServicoTeste, ServicoQueSomeDuranteOSalvarDeixaODialogoAberto) {
         EXPECT_EQ(servico->Terminar(), 0);
         servico.reset();
         Filho<QPushButton>(d, "abnOk")->click();
+        Esperar(d);
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(Filho<QSpinBox>(d, "sedTempo")->value(), 13);  // not reloaded: nothing shown as saved
         EXPECT_TRUE(Filho<QPushButton>(d, "abnOk")->isEnabled());
@@ -270,6 +286,7 @@ TEST_F(DialogoServicoTeste, ServicoQueSomeDuranteOSalvarDeixaODialogoAberto) {
         ASSERT_EQ(d.Emails().Nova(), nullptr);
         ASSERT_EQ(d.Emails().Salvar({"Plantao", "plantao@exemplo.com"}), nullptr);
         Filho<QPushButton>(d, "abnTestarEmail")->click();
+        Esperar(d);
         auto* espera = d.findChild<QDialog*>("FRMMens2");
         ASSERT_TRUE(espera && espera->isVisible());
         EXPECT_EQ(espera->findChild<QLabel*>("Label1")->text(), "Falha no envio do e-mail de teste.");

@@ -17,6 +17,7 @@
 #include "ModeloSensores.h"
 #include "PastaTeste.h"
 #include "RegrasEdicao.h"
+#include "SessaoServico.h"
 #include "TabelaRemota.h"
 #include "UntIdioma.h"
 
@@ -64,26 +65,25 @@ class DialogoTela : public ::testing::Test {
     }
     void TearDown() override { UntIdioma::DefinirRespostaMensagem({}); }
 
-    TContextoConfigurar Contexto() {
-        TContextoConfigurar c;
-        c.cache = [this](const QString& k) { return cache.value(k); };
-        c.sensores = [this]() -> const TTabelaRemota& { return sensores; };
-        c.emails = [this]() -> const TTabelaRemota& { return emails; };
-        c.sms = [this]() -> const TTabelaRemota& { return sms; };
-        c.provedores = [this]() -> const TTabelaRemota& { return provedores; };
-        c.saldoSms = [] { return QStringLiteral("R$ 1.234,00"); };
-        c.titulo = QStringLiteral("Norvex - Arvalis v4.35.0.23");
-        c.pastaCliente = QStringLiteral("/tmp/");
-        return c;
+    // A session that has loaded the cache and lists and is not connected.
+    TSessaoServico& Sessao() {
+        if (!sessao) {
+            sessao = std::make_unique<TSessaoServico>(pasta.Caminho());
+            sessao->DefinirDados(cache, sensores, emails, sms, provedores);
+        }
+        return *sessao;
     }
+    static QString Titulo() { return QStringLiteral("Norvex - Arvalis v4.35.0.23"); }
 
     TTabelaRemota sensores, emails, sms, provedores;
     QHash<QString, QString> cache;
     QStringList mensagens;
+    TPastaTeste pasta;
+    std::unique_ptr<TSessaoServico> sessao;
 };
 
 TEST_F(DialogoTela, CarregaOsValoresEAsRegrasDeHabilitacao) {
-    TFRMConfigurar d(Contexto());
+    TFRMConfigurar d(Sessao(), Titulo());
     EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Norvex - Arvalis v4.35.0.23 - Configurações"));
     const auto combo = [&](const char* n) { return d.findChild<QComboBox*>(n)->currentText(); };
     EXPECT_EQ(combo("sedHoraMin"), "24 H");
@@ -148,7 +148,7 @@ TEST_F(DialogoTela, CarregaOsValoresEAsRegrasDeHabilitacao) {
 }
 
 TEST_F(DialogoTela, EnderecoNaGradeERelogioDoBotao) {
-    TFRMConfigurar d(Contexto());
+    TFRMConfigurar d(Sessao(), Titulo());
     d.show();
     auto* grade = d.findChild<QTableView*>("DDBNomeSensores");
     auto& m = d.Sensores();
@@ -175,7 +175,7 @@ TEST_F(DialogoTela, EnderecoNaGradeERelogioDoBotao) {
 }
 
 TEST_F(DialogoTela, PortaWebConferidaAoSairDoCampo) {
-    TFRMConfigurar d(Contexto());
+    TFRMConfigurar d(Sessao(), Titulo());
     d.show();
     mensagens.clear();
     auto* porta = d.findChild<QSpinBox*>("sedwwwPorta");
@@ -198,7 +198,7 @@ TEST_F(DialogoTela, PortaWebConferidaAoSairDoCampo) {
 }
 
 TEST_F(DialogoTela, RotulosEBotoesCabemEmCadaPagina) {
-    TFRMConfigurar d(Contexto());
+    TFRMConfigurar d(Sessao(), Titulo());
     d.show();
     const QString destino = qEnvironmentVariable("ARVALIS_CAPTURAS");
     int n = 0;
