@@ -41,6 +41,7 @@ class TTabelaLeituras;
 class TTesteDispositivo;
 class TTrilhaAuditoria;
 struct TCicloAlerta;
+struct TFalhasGravacao;
 
 // The service object: owns every component of the monitoring service and keeps the operation names of
 // its life cycle (ServiceCreate ... ServiceDestroy) and of the monitoring cycle. It is a façade: each
@@ -160,10 +161,12 @@ class TFRMServMonitor : public QObject, public ICicloMonitoramento, public IEtap
     void CriarDispositivos();
     void PrepararTrilhaEAlarmes();
     void IniciarVerificacaoTrilha();
+    void RetomarGravacao();
     // Reads sensor "sensor" and writes its answer into the readings table while the device link is held.
     bool LerSensorNaTabela(int sensor, const QString& ip, int porta, const QString& status);
     TEntradasModuloRemoto EntradasModuloRemoto() const;
     TCicloAlerta CicloAlerta() const;
+    TFalhasGravacao FalhasGravacao() const;
     void STLLimparMemoriaTimer();
 
     // The housekeeping timer's interval: memory and running time to the log every 30 minutes.

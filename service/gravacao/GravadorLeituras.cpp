@@ -1,10 +1,12 @@
 #include "GravadorLeituras.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSqlRecord>
 
 #include "ArquivoMensal.h"
 #include "CadeiaHash.h"
@@ -23,6 +25,9 @@ const QString kInsercao = QStringLiteral(
     "TEMPERATURA,                     UMIDADE)                        VALUES                           "
     "(:DTGRAVACAO,                     :TERMOMETRO,                     :TEMPERATURA,                    "
     ":UMIDADE )");
+
+const QString kUltimaGravacao = QStringLiteral(
+    "SELECT MAX(DTGRAVACAO) FROM TEMPERATURA_UMIDADE WHERE TERMOMETRO = :TERMOMETRO AND DTGRAVACAO > :DESDE");
 
 QDateTime SemMilissegundos(const QDateTime& momento) {
     QDateTime m = momento;
@@ -43,6 +48,22 @@ void TGravadorLeituras::DefinirUltimaGravacao(const QDateTime& momento) {
 QDateTime TGravadorLeituras::UltimaGravacao() const {
     std::scoped_lock trava(m_mutex);
     return tdtUltGravacaoTemperatura;
+}
+
+QDateTime TGravadorLeituras::UltimaGravacaoNoBanco(const QStringList& termometros, const QDateTime& agora,
+                                                   int minutos) {
+    // One sensor at a time, so the history index (TERMOMETRO, DTGRAVACAO) reads only the last interval.
+    const QDateTime desde = agora.addSecs(-60LL * std::max(minutos, 0));
+    QDateTime ultima;
+    for (const QString& termometro : termometros) {
+        const QList<QSqlRecord> linhas =
+            m_banco.Consultar(kUltimaGravacao, {{"TERMOMETRO", termometro}, {"DESDE", desde}});
+        const QDateTime momento = linhas.isEmpty() ? QDateTime() : linhas.first().value(0).toDateTime();
+        if (momento.isValid() && (!ultima.isValid() || momento > ultima)) {
+            ultima = momento;
+        }
+    }
+    return ultima.isValid() && ultima > agora ? agora : ultima;
 }
 
 void TGravadorLeituras::MonitorarGravarTempUmidBanco(const QList<TLinhaLeitura>& TeTemperatura,
@@ -105,6 +126,7 @@ bool TGravadorLeituras::GravarTemperaturaDB(const TLinhaLeitura& linha, const QD
         transacao.Commit();
         return true;
     } catch (const std::exception& e) {
+        ++m_falhasBanco;
         LogarFalhaLinha(linha, dtGravacao, QString::fromUtf8(e.what()));
         return false;
     }
@@ -128,9 +150,11 @@ void TGravadorLeituras::LogarFalhaLinha(const TLinhaLeitura& linha, const QDateT
 void TGravadorLeituras::GravarLote(const QList<TLinhaLeitura>& linhas, const QDateTime& momento) {
     const QDateTime dtGravacao = SemMilissegundos(momento);
     QList<CadeiaHash::TLeitura> gravadas;
+    long long falhas = 0;  // rows of the attempt that committed
     try {
         m_trilha->RegistrarCom([&](TTransacaoMultipla& t) {
             gravadas.clear();
+            falhas = 0;
             for (const TLinhaLeitura& linha : linhas) {
                 const CadeiaHash::TLeitura l{dtGravacao, linha.Termometro,
                                              FaixaLeitura::ValorNumerico(linha.Temperatura),
@@ -143,6 +167,7 @@ void TGravadorLeituras::GravarLote(const QList<TLinhaLeitura>& linhas, const QDa
                                 {"UMIDADE", l.umidade}});
                     gravadas << l;
                 } catch (const TConexaoBanco::Erro& e) {
+                    ++falhas;
                     LogarFalhaLinha(linha, dtGravacao, QString::fromUtf8(e.what()));
                 }
             }
@@ -155,7 +180,9 @@ void TGravadorLeituras::GravarLote(const QList<TLinhaLeitura>& linhas, const QDa
             lote.novo = CadeiaHash::TextoLote(digesto.Quantidade(), digesto.Hex());
             return QList<TRegistroTrilha>{lote};
         });
+        m_falhasBanco += falhas;
     } catch (const std::exception& e) {
+        m_falhasBanco += linhas.size();  // the moment's rows are lost with their batch
         m_log.GravarLog("GravarLeituras - as leituras de " +
                         dtGravacao.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) +
                         QStringLiteral(" não foram gravadas: ") + QString::fromUtf8(e.what()));
@@ -167,6 +194,7 @@ void TGravadorLeituras::GravarArquivo(const QString& base, const QString& erro,
                                       const QDateTime& momento) {
     const QString arquivo = PrepararArquivo(base, momento.date());
     if (arquivo.isEmpty()) {
+        ++m_falhasArquivo;
         m_log.GravarLog(erro);
         return;
     }
@@ -178,6 +206,7 @@ void TGravadorLeituras::GravarArquivo(const QString& base, const QString& erro,
         ArquivoMensal::Acrescentar(arquivo, ArquivoMensal::Linha(momento, valores, QLocale()));
     } catch (const std::exception& e) {
         // The text file is a copy of what the database already holds: its failure is only logged.
+        ++m_falhasArquivo;
         m_log.GravarLog(erro + " - " + QString::fromUtf8(e.what()));
     }
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <mutex>
 
 #include <QDateTime>
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 #include "LinhaLeitura.h"
@@ -21,8 +23,10 @@ class TTrilhaAuditoria;
 // soon as the rows are in; a monthly file that cannot be written is logged and never stops the step (the
 // cycle's alerts must not depend on a text file). With the audit trail given, the rows of one recording
 // moment and the trail's batch row holding their digest are one transaction (a row that fails is still
-// left out alone), so a reading changed later behind the service's back is found. Worker thread; the
-// last-recording moment may be set or read from any thread.
+// left out alone), so a reading changed later behind the service's back is found. Rows that could not be
+// inserted (all of a moment whose batch failed) and monthly lines that could not be written are counted
+// for /metrics. Worker thread; the last-recording moment and the counters may be set or read from any
+// thread.
 class TGravadorLeituras {
   public:
     // Both must outlive this object. The last-recording moment starts at "now".
@@ -36,6 +40,12 @@ class TGravadorLeituras {
     // The audit trail each batch is chained into (none: rows only); it must outlive this object.
     void DefinirTrilha(TTrilhaAuditoria* trilha) { m_trilha = trilha; }
     QDateTime UltimaGravacao() const;
+    // The latest recording moment the database holds for these sensors within the last "minutos"
+    // minutes before "agora" (a moment after "agora", left by a clock set back, counts as "agora"), or
+    // an invalid moment when there is none: a service that starts again then records at its first
+    // cycle instead of one interval later, and never twice within an interval. Raises
+    // TConexaoBanco::Erro when the database cannot be read.
+    QDateTime UltimaGravacaoNoBanco(const QStringList& termometros, const QDateTime& agora, int minutos);
 
     void MonitorarGravarTempUmidBanco(const QList<TLinhaLeitura>& TeTemperatura,
                                       const TParametrosServico& parametros, const QDateTime& agora);
@@ -44,6 +54,10 @@ class TGravadorLeituras {
     // One row; false (after rolling back and logging) when the insert or its commit failed. A value text
     // that is not a number raises std::runtime_error before the insert.
     bool GravarTemperaturaDB(const TLinhaLeitura& linha, const QDateTime& momento);
+
+    // Since start: reading rows whose insert failed, and monthly file lines that could not be written.
+    long long FalhasBanco() const { return m_falhasBanco.load(); }
+    long long FalhasArquivo() const { return m_falhasArquivo.load(); }
 
   private:
     void GravarLote(const QList<TLinhaLeitura>& linhas, const QDateTime& momento);
@@ -57,4 +71,6 @@ class TGravadorLeituras {
     TTrilhaAuditoria* m_trilha = nullptr;
     mutable std::mutex m_mutex;
     QDateTime tdtUltGravacaoTemperatura;  // guarded by m_mutex
+    std::atomic<long long> m_falhasBanco{0};
+    std::atomic<long long> m_falhasArquivo{0};
 };

@@ -41,7 +41,8 @@ const QByteArray kChave = "chave do reconhecimento";
 
 struct TSaida {
     int codigo = -1;
-    QString texto;
+    QString texto;     // standard output, then standard error
+    QByteArray saida;  // standard output alone (the JSON of --json)
 };
 
 // The message as text: quoted-printable soft line breaks removed, so phrases are whole.
@@ -95,7 +96,8 @@ class ReconhecimentoEscalonamento : public testing::Test {
             p.kill();
             p.waitForFinished();
         }
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
+        const QByteArray saida = p.readAllStandardOutput();
+        return {p.exitCode(), QString::fromUtf8(saida + p.readAllStandardError()), saida};
     }
     int Mensagens(const QString& para, const QByteArray& trecho) const {
         int n = 0;
@@ -116,16 +118,17 @@ class ReconhecimentoEscalonamento : public testing::Test {
             p.kill();
             p.waitForFinished();
         }
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
+        const QByteArray saida = p.readAllStandardOutput();
+        return {p.exitCode(), QString::fromUtf8(saida + p.readAllStandardError()), saida};
     }
+    // A warning on standard error (a loaded machine's Qt messages) never spoils the JSON.
     QJsonArray Linhas(const QStringList& argumentos) {
         const TSaida s = Remoto(argumentos, true);
-        return QJsonDocument::fromJson(s.texto.toUtf8())
-            .object()
-            .value("resultado")
-            .toObject()
-            .value("linhas")
-            .toArray();
+        const QJsonArray linhas =
+            QJsonDocument::fromJson(s.saida).object().value("resultado").toObject().value("linhas").toArray();
+        EXPECT_FALSE(linhas.isEmpty())
+            << argumentos.join(' ').toStdString() << ": " << s.codigo << " " << s.texto.toStdString();
+        return linhas;
     }
 
     TPastaTeste pasta;

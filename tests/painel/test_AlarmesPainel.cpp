@@ -2,6 +2,7 @@
 // service, the connection or the operator does keeps the grid from refreshing or the alert window from
 // opening, and a lost service is retried calmly.
 #include <csignal>
+#include <stdexcept>
 
 #include <QAction>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -22,12 +24,14 @@
 #include "ControladorAlerta.h"
 #include "FRMMensAlerta.h"
 #include "FRMPrincipal.h"
+#include "GradeRemota.h"
 #include "InstanciaUnica.h"
 #include "PainelComServico.h"
 #include "PreparoServico.h"
 #include "ProcessoServico.h"
 #include "Simulador.h"
 #include "SessaoServico.h"
+#include "SilencioSensores.h"
 #include "UntControleVersao.h"
 #include "UntIdioma.h"
 
@@ -273,6 +277,89 @@ TEST_F(AlarmesPainelTeste, InicioSemServicoDizPorQue) {
     EXPECT_TRUE(ligacao->Mensagens().last().contains(QString::fromUtf8("não pôde iniciar")))
         << ligacao->Mensagens().join('|').toStdString();
     EXPECT_TRUE(ligacao->Mensagens().last().contains(QStringLiteral("%1").arg(porta)));
+}
+
+// A session reloaded against the service (its configuration cache, lists and connection).
+bool Recarregada(TSessaoServico& sessao) {
+    auto recarga = sessao.Recarregar(false);
+    return EsperarAte([&] { return recarga.isFinished(); }, 60000) && recarga.result().configuracao &&
+           EsperarAte([&] { return sessao.Conectado(); });
+}
+
+// A failed call is written as "[Exception]" only when the connection survived it; a call that lost the
+// connection is told by the disconnect alone. The choice waits for the closing the worker posted before
+// it failed the call: a failure handled at once (a continuation attached to a future that had already
+// failed runs at once) once saw the connection still open and wrote a failure line per attempt.
+TEST_F(AlarmesPainelTeste, FalhaDeChamadaSoViraExcecaoComAConexaoViva) {
+    auto servico = std::make_unique<TProcessoServico>(pasta);
+    ASSERT_TRUE(servico->IniciarEEsperar()) << servico->Stderr().toStdString();
+    TSessaoServico sessao(pasta.Caminho());
+    ASSERT_TRUE(Recarregada(sessao));
+
+    sessao.RegistrarFalha(std::runtime_error("resposta sem sentido"));
+    EXPECT_TRUE(EsperarAte([&] { return Contar(LogCliente(), "[Exception]: resposta sem sentido") == 1; }))
+        << LogCliente().toStdString();
+
+    EXPECT_EQ(servico->Terminar(), 0);
+    auto chamada = sessao.Chamar([](TServerMethodsClient& p) { return p.GetSaldoSms(); });
+    bool falhou = false;
+    try {
+        chamada.waitForFinished();  // no event handled meanwhile: the closing still waits in the queue
+    } catch (const std::exception& e) {
+        falhou = true;
+        EXPECT_TRUE(sessao.Conectado());
+        sessao.RegistrarFalha(e);
+    }
+    ASSERT_TRUE(falhou) << "a chamada a um serviço encerrado não falhou";
+    ASSERT_TRUE(EsperarAte([&] { return !sessao.Conectado(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Contar(LogCliente(), "[Exception]"), 1) << LogCliente().toStdString();
+}
+
+// The pop-up's confirmation counts checks with alerts in a row: a check without alerts starts it over,
+// so two checks of an old excursion and one of a new one open no window (they once did, at the new
+// excursion's first check). Three in a row open it, and the service records one event for its line.
+TEST_F(AlarmesPainelTeste, ConfirmacaoDoAlertaRecomecaNumaVerificacaoSemAlerta) {
+    auto servico = std::make_unique<TProcessoServico>(pasta);
+    ASSERT_TRUE(servico->IniciarEEsperar()) << servico->Stderr().toStdString();
+    TSessaoServico sessao(pasta.Caminho());
+    ASSERT_TRUE(Recarregada(sessao));
+    TControladorAlerta alerta(sessao, nullptr);
+    alerta.LerAjustes();
+    ASSERT_TRUE(alerta.Ligado());
+
+    QList<TLinhaGrade> excursao;  // the service's grid once sensor 2 was read above its maximum
+    qsizetype sensor2 = -1;
+    ASSERT_TRUE(EsperarAte(
+        [&] {
+            auto grade = sessao.Chamar([](TServerMethodsClient& p) { return p.GetGridPrincipal(); });
+            if (!EsperarAte([&] { return grade.isFinished(); }, 60000) || !grade.result()) {
+                return false;
+            }
+            excursao = GradeRemota::Linhas(*grade.result());
+            for (sensor2 = 0; sensor2 < excursao.size(); ++sensor2) {
+                if (excursao[sensor2].Termometro == "2") {
+                    return !LeituraGrade::EhSentinela(excursao[sensor2].Temperatura);
+                }
+            }
+            return false;
+        },
+        90000));
+    QList<TLinhaGrade> semAlerta = excursao;  // the same grid with sensor 2 back in range
+    semAlerta[sensor2].Temperatura.replace(QRegularExpression(QStringLiteral("^[+-]?\\d+")), "5");
+
+    const TSilencioSensores silencio;
+    int verificacao = 0;
+    for (const QList<TLinhaGrade>* linhas : {&excursao, &excursao, &semAlerta, &excursao, &excursao}) {
+        ++verificacao;
+        alerta.Verificar(*linhas, silencio);
+        EXPECT_EQ(alerta.Janela(), nullptr)
+            << "verificação " << verificacao << ": " << linhas->at(sensor2).Temperatura.toStdString();
+    }
+    alerta.Verificar(excursao, silencio);
+    ASSERT_NE(alerta.Janela(), nullptr);
+    EXPECT_TRUE(EsperarAte([&] { return EventosPopUp("Camara 2") == 1; }, 60000));
+    EXPECT_EQ(servico->Terminar(), 0);
 }
 
 }  // namespace
