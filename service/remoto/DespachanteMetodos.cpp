@@ -61,7 +61,7 @@ const QHash<QString, Chamada>& Tabela() {
 }
 
 TRespostaMetodo Erro(int codigo, const QString& mensagem) {
-    return {false, {}, codigo, mensagem};
+    return {false, {}, codigo, mensagem, {}};
 }
 
 }  // namespace
@@ -87,5 +87,8 @@ TRespostaMetodo TDespachanteMetodos::Executar(const QString& metodo, const QJson
     if (!m_metodos) {
         m_metodos = std::make_unique<TServerMethods>(m_vinculo, m_log, m_tempos, m_conexao);
     }
-    return {true, (*chamada)(*m_metodos, *argumentos), 0, {}};
+    m_metodos->LimparMotivo();
+    TRespostaMetodo r{true, (*chamada)(*m_metodos, *argumentos), 0, {}, {}};
+    r.motivo = m_metodos->Motivo();
+    return r;
 }

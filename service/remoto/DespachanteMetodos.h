@@ -10,12 +10,13 @@
 class TConfigIni;
 class TVinculoServico;
 
-// The answer to one call: a JSON result, or a JSON-RPC error.
+// The answer to one call: a JSON result (with why the method failed, when it did), or a JSON-RPC error.
 struct TRespostaMetodo {
     bool ok = false;
     QJsonValue resultado;
     int codigoErro = 0;
     QString mensagem;
+    QString motivo;
 };
 
 // Turns a call ("TServerMethods.<name>" with positional JSON params) into a call of the connection's

@@ -47,7 +47,8 @@ class TSessaoRemota {
 
   private:
     TSaidaSessao Autenticar(const TMensagemRpc& chamada);
-    TSaidaSessao Responder(const TMensagemRpc& chamada, const QJsonValue& resultado);
+    TSaidaSessao Responder(const TMensagemRpc& chamada, const QJsonValue& resultado,
+                           const QString& motivo = {});
     TSaidaSessao Recusar(const QJsonValue& id, int codigo, const QString& mensagem, const QString& motivo);
     TSaidaSessao ErroProtocolo(const QJsonValue& id, int codigo, const QString& mensagem);
     void Log(const QString& linha) noexcept;
