@@ -20,12 +20,21 @@ bool TemAmPm(const QString& p) {
 }
 
 QString Dois(int v) {
-    return QStringLiteral("%1").arg(v, 2, 10, QChar('0'));
+    const QChar d[2] = {QChar(u'0' + (v / 10) % 10), QChar(u'0' + v % 10)};
+    return QString(d, 2);
 }
+
+// The moment's date and time, read once: each read of a local date-time converts it again.
+struct TMomento {
+    QDate d;
+    QTime t;
+    QDate date() const { return d; }
+    QTime time() const { return t; }
+};
 
 struct Formatador {
     const QString& p;
-    const QDateTime& m;
+    const TMomento m;
     bool doze;
     QString saida;
     bool ultimoFoiHora = false;
@@ -47,7 +56,7 @@ struct Formatador {
         } else if (resto.startsWith(QLatin1String("a/p"), Qt::CaseInsensitive)) {
             copiaCaixa("a", "p", 3);
         } else {
-            saida += QLocale::c().toString(m.time(), tarde ? "AP" : "AP");
+            saida += QLocale::c().toString(m.time(), QStringLiteral("AP"));
             i += 4;
         }
     }
@@ -66,14 +75,14 @@ struct Formatador {
     void Token(qsizetype& i) {
         const QChar c = p[i].toLower();
         const int n = Repeticoes(p, i);
-        const QLocale local;
+        const auto local = [] { return QLocale(); };
         bool hora = false;
         switch (c.unicode()) {
             case 'd':
                 saida += n == 1   ? QString::number(m.date().day())
                          : n == 2 ? Dois(m.date().day())
-                         : n == 3 ? local.dayName(m.date().dayOfWeek(), QLocale::ShortFormat)
-                                  : local.dayName(m.date().dayOfWeek(), QLocale::LongFormat);
+                         : n == 3 ? local().dayName(m.date().dayOfWeek(), QLocale::ShortFormat)
+                                  : local().dayName(m.date().dayOfWeek(), QLocale::LongFormat);
                 break;
             case 'm':
                 if (ultimoFoiHora && n <= 2) {
@@ -81,8 +90,8 @@ struct Formatador {
                 } else {
                     saida += n == 1   ? QString::number(m.date().month())
                              : n == 2 ? Dois(m.date().month())
-                             : n == 3 ? local.monthName(m.date().month(), QLocale::ShortFormat)
-                                      : local.monthName(m.date().month(), QLocale::LongFormat);
+                             : n == 3 ? local().monthName(m.date().month(), QLocale::ShortFormat)
+                                      : local().monthName(m.date().month(), QLocale::LongFormat);
                 }
                 break;
             case 'y':
@@ -141,7 +150,8 @@ struct Formatador {
 namespace FormatoDataHora {
 
 QString Formatar(const QString& padrao, const QDateTime& momento) {
-    Formatador f{padrao, momento, TemAmPm(padrao), {}};
+    Formatador f{padrao, {momento.date(), momento.time()}, TemAmPm(padrao), {}};
+    f.saida.reserve(padrao.size() + 8);
     return f.Executar();
 }
 

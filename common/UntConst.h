@@ -35,6 +35,8 @@ inline constexpr const char* kBancoConfiguracao = "config.gdb";
 inline constexpr const char* kBancoLeituras = "Termometro.gdb";
 inline constexpr const char* kPastaWeb = "wwwroot";
 inline constexpr const char* kPaginaWeb = "index.html";
+inline constexpr const char* kCertificadoWeb = "wwwcert.pem";  // HTTPS of the status page
+inline constexpr const char* kChaveWeb = "wwwkey.pem";
 inline constexpr const char* kSecaoIni = "INICIALIZAR";
 
 // Request codes handed to the service's main thread.

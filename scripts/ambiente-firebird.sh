@@ -14,6 +14,7 @@ if [ -d "$FB_BASE" ]; then
   mkdir -p "$FB_RAIZ/intl"
   cp -u "$FB_BASE/intl/libfbintl.so" "$FB_RAIZ/intl/"
   cp -uL "$FB_BASE/intl/fbintl.conf" "$FB_RAIZ/intl/"
-  printf 'ServerMode = SuperClassic\nProviders = Engine12\n' > "$FB_RAIZ/firebird.conf"
+  # No trace plugin: nothing here traces, and the engine would load it into every process.
+  printf 'ServerMode = SuperClassic\nProviders = Engine12\nTracePlugin =\n' > "$FB_RAIZ/firebird.conf"
   export FIREBIRD="$FB_RAIZ"
 fi

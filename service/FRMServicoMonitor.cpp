@@ -1,11 +1,13 @@
 #include "FRMServicoMonitor.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTimer>
 
 #include "AcionamentoDiscador.h"
 #include "AgendaDiscador.h"
+#include "CacheBanco.h"
 #include "CanalRequisicoes.h"
 #include "CicloAlerta.h"
 #include "ConexaoBanco.h"
@@ -87,11 +89,38 @@ void TFRMServMonitor::ServiceCreate(bool debugMode) {
     } catch (const std::exception& e) {
         ManipuladorExcecao::Registrar(ManipuladorExcecao::MensagemDe(e));
     }
+    // The main thread needed the databases for the load only. In the engine each connection holds a page
+    // cache and a copy of the metadata of its own (SuperClassic): its connections close here and open
+    // again at its next use; the worker and the remote threads keep theirs.
+    m_bancoConfiguracao->Fechar();
+    m_bancoLeituras->Fechar();
+}
+
+// Both local databases get the service's small page cache before anything connects to them (a missing
+// file is left to the configuration load, which reports it). Never stops the creation.
+void TFRMServMonitor::AjustarCacheBancos() {
+    for (const TConexaoBanco* banco : {m_bancoConfiguracao.get(), m_bancoLeituras.get()}) {
+        const TParametrosBanco& p = banco->Parametros();
+        if (p.Caminho.startsWith('/') && !QFileInfo::exists(p.Caminho)) {
+            continue;
+        }
+        try {
+            if (CacheBanco::Ajustar(p)) {
+                ttyConfigIni->GravarLog(QStringLiteral("Cache do banco de dados %1 ajustado para %2 páginas")
+                                            .arg(p.Caminho)
+                                            .arg(CacheBanco::kPaginasServico));
+            }
+        } catch (const CacheBanco::Erro& e) {
+            ttyConfigIni->GravarLog(QStringLiteral("Não foi possível ajustar o cache do banco de dados: ") +
+                                    QString::fromUtf8(e.what()));
+        }
+    }
 }
 
 void TFRMServMonitor::ExecutarPassosCriacao() {
     // The web page's working folder.
     CriarPastaTrabalho();
+    AjustarCacheBancos();
     // The whole configuration load.
     ttyConfigIni->GravarLog(QStringLiteral("Lendo configuração..."));
     CarregarConfiguracao();
@@ -388,7 +417,8 @@ void TFRMServMonitor::MonitorGerarHtml() {
     if (Terminado() || !MontagemPagina::Ativa(p)) {
         return;
     }
-    m_web->Metricas().Publicar(MetricasServico::Reunir(m_tabela->Copiar(), *m_email, *m_sms));
+    m_web->Metricas().Publicar(
+        MetricasServico::Reunir(m_tabela->Copiar(), p.tboAlertarUmidadeRel, *m_email, *m_sms));
     const TEntradasModuloRemoto modulo = EntradasModuloRemoto();
     const TFontesPagina fontes{m_tabela->Copiar(),
                                m_alertas->SemLeitura().UltimasLeiturasValidas(),

@@ -134,6 +134,7 @@ class TFRMServMonitor : public QObject, public ICicloMonitoramento, public IEtap
   private:
     void ExecutarPassosCriacao();
     void CriarArmazenamento();
+    void AjustarCacheBancos();
     void CriarPastaTrabalho();
     void CriarSubsistemas();
     void CriarDispositivos();

@@ -5,10 +5,11 @@
 
 namespace MetricasServico {
 
-TMetricas Reunir(const QList<TLinhaLeitura>& leituras, const TEntregaEmail& email, const TEnvioSms& sms,
-                 const QDateTime& fimCiclo) {
+TMetricas Reunir(const QList<TLinhaLeitura>& leituras, bool alertarUmidade, const TEntregaEmail& email,
+                 const TEnvioSms& sms, const QDateTime& fimCiclo) {
     TMetricas m;
     m.leituras = leituras;
+    m.alertarUmidade = alertarUmidade;
     m.ultimoCiclo = fimCiclo;
     m.emailsEnviados = email.Contadores().enviados.load();
     m.emailsFalhos = email.Contadores().falhas.load();

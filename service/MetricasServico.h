@@ -13,7 +13,7 @@ class TEnvioSms;
 // channels. Any thread.
 namespace MetricasServico {
 
-TMetricas Reunir(const QList<TLinhaLeitura>& leituras, const TEntregaEmail& email, const TEnvioSms& sms,
-                 const QDateTime& fimCiclo = QDateTime::currentDateTime());
+TMetricas Reunir(const QList<TLinhaLeitura>& leituras, bool alertarUmidade, const TEntregaEmail& email,
+                 const TEnvioSms& sms, const QDateTime& fimCiclo = QDateTime::currentDateTime());
 
 }  // namespace MetricasServico

@@ -1,8 +1,6 @@
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <pthread.h>
-#include <strings.h>
 #include <thread>
 #include <unistd.h>
 
@@ -14,6 +12,7 @@
 #include "ExecutorServico.h"
 #include "FusoHorario.h"
 #include "InstaladorServico.h"
+#include "LinhaComando.h"
 #include "LogoNorvex.h"
 #include "PastaPrograma.h"
 #include "UntConst.h"
@@ -62,28 +61,39 @@ int InstalarLogo() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    QStringList argumentos;
+    for (int i = 1; i < argc; ++i) {
+        argumentos.append(QString::fromLocal8Bit(argv[i]));
+    }
+    // Help and unknown arguments are answered before anything is created in the program folder.
+    const LinhaComando::Comando comando = LinhaComando::Interpretar(argumentos);
+    if (comando == LinhaComando::Comando::Ajuda || comando == LinhaComando::Comando::Invalido) {
+        const bool ajuda = comando == LinhaComando::Comando::Ajuda;
+        std::fputs(LinhaComando::TextoUso().toLocal8Bit().constData(), ajuda ? stdout : stderr);
+        return ajuda ? 0 : 2;
+    }
     FusoHorario::LerUmaVez();
     ReceberSinaisNumaThreadPropria();
     UntControleVersao::DefinirVersaoArquivo(QString::fromLatin1(arvalis::kVersaoServico));
-    const char* primeiro = argc > 1 ? argv[1] : "";
-    const bool debugMode = ::strcasecmp(primeiro, "-DEBUG") == 0;
 
     TAplicacaoServico aplicacao(argc, argv);
     TAplicacaoServico::setApplicationName(QLatin1String(UntConst::kTituloAplicacaoServico));
     TAplicacaoServico::setApplicationVersion(QString::fromLatin1(arvalis::kVersaoServico));
 
-    if (std::strcmp(primeiro, "--instalar") == 0) {
-        return Imprimir(InstaladorServico::Instalar(TAplicacaoServico::applicationFilePath(),
-                                                    PastaPrograma::SemSeparador()));
+    switch (comando) {
+        case LinhaComando::Comando::Instalar:
+            return Imprimir(InstaladorServico::Instalar(TAplicacaoServico::applicationFilePath(),
+                                                        PastaPrograma::SemSeparador()));
+        case LinhaComando::Comando::Desinstalar:
+            return Imprimir(InstaladorServico::Desinstalar());
+        case LinhaComando::Comando::CriarBancos: {
+            const CriacaoBancos::Resultado r = CriacaoBancos::CriarBancos(PastaPrograma::Caminho());
+            const int logo = InstalarLogo();
+            return Imprimir({r.codigo != 0 ? r.codigo : logo, r.mensagem});
+        }
+        default:
+            break;
     }
-    if (std::strcmp(primeiro, "--desinstalar") == 0) {
-        return Imprimir(InstaladorServico::Desinstalar());
-    }
-    if (std::strcmp(primeiro, "--criar-bancos") == 0) {
-        const CriacaoBancos::Resultado r = CriacaoBancos::CriarBancos(PastaPrograma::Caminho());
-        const int logo = InstalarLogo();
-        return Imprimir({r.codigo != 0 ? r.codigo : logo, r.mensagem});
-    }
-    TExecutorServico executor(aplicacao, debugMode);
+    TExecutorServico executor(aplicacao, comando == LinhaComando::Comando::Depuracao);
     return executor.Executar();
 }

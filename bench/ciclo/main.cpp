@@ -1,7 +1,9 @@
 // Cycle length of the running service for 1, 10 and 30 healthy sensors (as a ratio to the floor
 // N x 200 ms + 4000 ms), with 30 silent sensors (against N x (200 + 1000 + 200) ms + 4000 ms), and the
 // service's resident memory over a run of cycles. Prints rows of the benchmark table:
-// "| medição | resultado | meta |". ARVALIS_BENCH_CICLOS sets the length of the memory run (default 30).
+// "| medição | resultado | meta |". ARVALIS_BENCH_CICLOS sets the length of the memory run (default 300,
+// about 50 minutes).
+#include <algorithm>
 #include <cstdio>
 
 #include <QCoreApplication>
@@ -25,9 +27,10 @@ QByteArray Ini(TProcessoSimulador& simulador, int n) {
 
 // Starts the service against n simulated sensors; waits for "ciclos" cycles (counted by the requests
 // sensor 1 received) after the first and returns the mean cycle length in ms. "memoria" receives the
-// resident set size (kB) after the first and after the last cycle measured.
+// resident set after the first and after the last cycle measured, "pico" the highest seen in between.
 double MedirCiclo(int n, const char* comportamento, int ciclos,
-                  std::pair<qint64, qint64>* memoria = nullptr) {
+                  std::pair<TMemoriaResidente, TMemoriaResidente>* memoria = nullptr,
+                  qint64* pico = nullptr) {
     TProcessoSimulador simulador;
     const QByteArray campos = R"("temperatura":22.5,"comportamento":")" + QByteArray(comportamento) + '"';
     if (!simulador.Iniciar(TProcessoSimulador::CenarioIguais(n, campos))) {
@@ -38,7 +41,7 @@ double MedirCiclo(int n, const char* comportamento, int ciclos,
     if (!PreparoServico::Preparar(pasta, Ini(simulador, n))) {
         return -1;
     }
-    TProcessoServico servico(pasta, {QStringLiteral("x")});
+    TProcessoServico servico(pasta, {});  // the daemon, without the log on stderr
     servico.Iniciar();
     // A healthy sensor keeps its connection and gets one request per cycle; a silent one gets a new
     // connection (and one request) per cycle, since every failed read closes it.
@@ -54,12 +57,19 @@ double MedirCiclo(int n, const char* comportamento, int ciclos,
     relogio.start();
     const qint64 pid = servico.Processo().processId();
     if (memoria) {
-        memoria->first = MemoriaKb(pid);
+        memoria->first = MemoriaResidente(pid);
     }
-    EsperarAte([&] { return conexoes() >= inicio + ciclos; }, 3600000);
+    EsperarAte(
+        [&] {
+            if (pico) {
+                *pico = std::max(*pico, MemoriaKb(pid));
+            }
+            return conexoes() >= inicio + ciclos;
+        },
+        std::max(3600000, ciclos * 60000));
     const double ms = static_cast<double>(relogio.elapsed()) / (conexoes() - inicio);
     if (memoria) {
-        memoria->second = MemoriaKb(pid);
+        memoria->second = MemoriaResidente(pid);
     }
     servico.Terminar();
     return ms;
@@ -71,7 +81,7 @@ int main(int argc, char** argv) {
     QCoreApplication aplicacao(argc, argv);
     const int ciclosMemoria = qEnvironmentVariableIntValue("ARVALIS_BENCH_CICLOS") > 0
                                   ? qEnvironmentVariableIntValue("ARVALIS_BENCH_CICLOS")
-                                  : 30;
+                                  : 300;
     for (int n : {1, 10, 30}) {
         const double piso = n * 200.0 + 4000.0;
         const double ms = MedirCiclo(n, "normal", 3);
@@ -86,12 +96,16 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     {
-        std::pair<qint64, qint64> memoria;
-        MedirCiclo(30, "normal", ciclosMemoria, &memoria);
+        std::pair<TMemoriaResidente, TMemoriaResidente> memoria;
+        qint64 pico = 0;
+        MedirCiclo(30, "normal", ciclosMemoria, &memoria, &pico);
+        const auto mib = [](qint64 kib) { return double(kib) / 1024.0; };
         std::printf(
-            "| memória residente, 30 sensores, ciclo 1 e ciclo %d | %lld KiB e %lld KiB | < 40 MiB, sem "
-            "crescer |\n",
-            ciclosMemoria + 1, static_cast<long long>(memoria.first), static_cast<long long>(memoria.second));
+            "| memória residente, 30 sensores, ciclo 1 e ciclo %d | %.1f MiB e %.1f MiB, pico %.1f MiB "
+            "(própria "
+            "%.1f MiB, código de programas e bibliotecas %.1f MiB) | < 32 MiB, sem crescer |\n",
+            ciclosMemoria + 1, mib(memoria.first.total), mib(memoria.second.total), mib(pico),
+            mib(memoria.second.propria), mib(memoria.second.arquivos));
     }
     return 0;
 }

@@ -26,7 +26,7 @@
 #include "ControleServico.h"
 #include "FRMPrincipal.h"
 #include "LeiturasAno.h"
-#include "MemoriaProcesso.h"
+#include "../apoio/MemoriaProcesso.h"  // the bench's (the client has a header of that name too)
 #include "PortaLivre.h"
 #include "PreparoServico.h"
 #include "ProcessoServico.h"

@@ -1,9 +1,10 @@
 // bench_relatorio [--meses N]
-// GetRelatorio_Temp_Umid for one sensor over the 31 days of January (44 640 one-minute readings), first
-// while the readings table holds that month alone for 30 sensors, then while it holds N months (12
-// unless told) for 30 sensors. Median of several calls on a warm database, through the remote method's
-// own code on a real Firebird file, with the service's time-zone setting. Prints rows of the benchmark
-// table, "| medição | resultado | meta |"; the filling's progress goes to stderr.
+// The service's work for GetRelatorio_Temp_Umid, one sensor over the 31 days of January (44 640
+// one-minute readings): the query with its rows written as the JSON text the remote interface sends,
+// first while the readings table holds that month alone for 30 sensors, then while it holds N months
+// (12 unless told) for 30 sensors. Median of several calls on a warm database, through the remote
+// method's own code on a real Firebird file, with the service's time-zone setting. Prints rows of the
+// benchmark table, "| medição | resultado | meta |"; the filling's progress goes to stderr.
 
 #include <algorithm>
 #include <cstdio>
@@ -26,7 +27,7 @@ namespace {
 
 constexpr int kSensores = 30;
 constexpr int kLinhasEsperadas = 31 * 24 * 60;
-constexpr double kMetaMs = 300;
+constexpr double kMetaMs = 100;
 constexpr double kMetaRazao = 2;
 // Median time of the January report for sensor 7, after one call that warms the caches.
 double MedirMs(TServerMethods& metodos) {
@@ -34,10 +35,10 @@ double MedirMs(TServerMethods& metodos) {
     for (int i = 0; i < 8; ++i) {
         QElapsedTimer relogio;
         relogio.start();
-        const auto tabela = metodos.GetRelatorio_Temp_Umid(",", "dd/MM/yyyy", "hh:mm", "7", "T", "R",
-                                                           "01/01/2026", "31/01/2026");
+        const auto texto = metodos.GetRelatorio_Temp_UmidJson(
+            {",", "dd/MM/yyyy", "hh:mm", "7", "T", "R", "01/01/2026", "31/01/2026"});
         const double ms = relogio.nsecsElapsed() / 1e6;
-        if (!tabela || tabela->QuantidadeLinhas() != kLinhasEsperadas) {
+        if (!texto || texto->count("],[") + 1 != kLinhasEsperadas) {
             throw std::runtime_error("o relatório não trouxe as 44 640 leituras de janeiro");
         }
         if (i > 0) {

@@ -70,11 +70,20 @@ void TAtualizacaoGrade::Tick() {
                 return;
             }
             if (!tabela || tabela->QuantidadeLinhas() == 0) {
+                // The service could not give its grid (busy for 10 s, stopping): said once, and tried
+                // again at the next tick, so one bad answer never stops the refresh for good.
                 m_linhas.clear();
-                emit Vazia();
+                if (!m_vazia) {
+                    m_vazia = true;
+                    emit Vazia();
+                }
+                if (m_sessao.Conectado() && geracao == m_geracao) {
+                    m_timer.start();
+                }
                 emit Ciclo();
                 return;
             }
+            m_vazia = false;
             DefinirLinhas(GradeRemota::Linhas(*tabela));
             emit Carregada();
             m_andando = m_linhas;

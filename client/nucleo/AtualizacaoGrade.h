@@ -13,9 +13,9 @@ class TSessaoServico;
 // The grid refresh of the main window (STLerSensores): each tick fetches the grid snapshot on the
 // session's worker and, when it comes, walks its rows into the model one step apart (250 ms), the
 // selection following the row; then the alert check may run (Preenchida). The timer stays off while a
-// refresh runs and comes back only after one that succeeded; an empty snapshot or a failed call leaves
-// it off (the disconnect handling or a dialog starts it again). The session and the model must outlive
-// it. UI thread.
+// refresh runs; a failed call leaves it off (the disconnect handling starts it again), an empty
+// snapshot is said once (Vazia) and tried again at the next tick. The session and the model must
+// outlive it. UI thread.
 //
 //   TAtualizacaoGrade atualizacao(sessao, modelo);
 //   connect(&atualizacao, &TAtualizacaoGrade::Preenchida, ...);
@@ -40,7 +40,7 @@ class TAtualizacaoGrade : public QObject {
   signals:
     // The snapshot arrived with rows (the title and the web label are set then).
     void Carregada();
-    // The snapshot had no rows ("cstAbrirLerSensores").
+    // The snapshot had no rows ("cstAbrirLerSensores"); once until a snapshot with rows came.
     void Vazia();
     // Row r (from 0) was refreshed and is to be selected.
     void LinhaAtual(int r);
@@ -62,7 +62,8 @@ class TAtualizacaoGrade : public QObject {
     QList<TLinhaGrade> m_andando;
     qsizetype m_indice = 0;
     bool m_buscando = false;
-    int m_geracao = 0;  // a stop makes the answer of a fetch in flight stale
+    bool m_vazia = false;  // the last snapshot had no rows (its box was shown)
+    int m_geracao = 0;     // a stop makes the answer of a fetch in flight stale
     int m_refrescos = 0;
     TSilencioSensores m_silencio;
 };

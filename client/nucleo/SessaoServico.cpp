@@ -130,9 +130,17 @@ void TSessaoServico::GanchoExcecao(const QString& mensagem) {
 }
 
 void TSessaoServico::RegistrarFalha(const std::exception& e) {
-    if (m_conectado) {
-        GanchoExcecao(QString::fromUtf8(e.what()));
-    }
+    // Decided after the events already posted: the worker posts the closing of the connection before it
+    // finishes the call, but a continuation attached to a call that had already failed runs at once.
+    const QString mensagem = QString::fromUtf8(e.what());
+    QMetaObject::invokeMethod(
+        this,
+        [this, mensagem] {
+            if (m_conectado) {
+                GanchoExcecao(mensagem);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 QFuture<TRecarga> TSessaoServico::Recarregar(bool pboAtivarLeitura) {

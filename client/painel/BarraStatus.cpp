@@ -63,6 +63,11 @@ TBarraStatus::TBarraStatus(TSessaoServico& sessao, QStatusBar& barra, QWidget* p
     STLAtualizarModuloRemoto = NovoTimer("STLAtualizarModuloRemoto", 2000, &TBarraStatus::PassoModuloRemoto);
     STLAtualizarSaldoSms = NovoTimer("STLAtualizarSaldoSms", 30000, &TBarraStatus::PassoSaldo);
     connect(&m_sessao, &TSessaoServico::SaldoSmsMudou, this, &TBarraStatus::MostrarSaldo);
+    // Until the configuration says which of them the site uses.
+    for (QLabel* l : {Label1, sedServidorWWwStatus, slaDiscador, slaDispStatus, slaSaldoSms,
+                      slaSaldoSmsStatus, Label2, slaModuloRemotoS1, Label3, slaModuloRemotoS2}) {
+        l->setVisible(false);
+    }
 }
 
 QLabel* TBarraStatus::Rotulo(const char* nome, const QString& texto) {

@@ -61,6 +61,8 @@ TGradeLeituras::TGradeLeituras(TModeloGrade& modelo, QWidget* pai)
     // Sensor 7's name stays beside sensor 7's limits: the header row of the two grids is one height.
     asgTempCompl->horizontalHeader()->setMinimumHeight(
         asgTemperatura->horizontalHeader()->sizeHint().height());
+    connect(&m_modelo, &QAbstractItemModel::headerDataChanged, this, &TGradeLeituras::AjustarLarguras);
+    AjustarLarguras();
     auto* linha = new QHBoxLayout(this);
     linha->setContentsMargins(0, 0, 0, 0);
     linha->setSpacing(6);
@@ -86,14 +88,33 @@ QTableView* TGradeLeituras::NovaVista(const char* nome, int primeira, int ultima
     for (int c = 0; c < TModeloGrade::kColunas; ++c) {
         v->setColumnHidden(c, c < primeira || c > ultima);
     }
-    QHeaderView* h = v->horizontalHeader();
-    h->setSectionResizeMode(QHeaderView::Stretch);
-    h->setMinimumSectionSize(v->fontMetrics().horizontalAdvance(QStringLiteral("Temperatura")) + 16);
-    if (primeira == TModeloGrade::kSensor) {
-        // The name takes the room it needs first; the two values share the rest.
-        h->setSectionResizeMode(TModeloGrade::kSensor, QHeaderView::Stretch);
-    }
+    v->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     return v;
+}
+
+// Every column at least as wide as its title and a value ("-88.8°C"), the grid at least as wide as its
+// columns: nothing is cut, and the columns share whatever the window gives beyond that.
+void TGradeLeituras::AjustarLarguras() {
+    for (QTableView* v : {asgTemperatura, asgTempCompl}) {
+        const QFontMetrics& f = v->fontMetrics();
+        int minimo = f.horizontalAdvance(QStringLiteral("-88.8°C"));
+        int soma = 0;
+        for (int c = 0; c < TModeloGrade::kColunas; ++c) {
+            if (!v->isColumnHidden(c)) {
+                minimo = std::max(minimo, v->horizontalHeader()->fontMetrics().horizontalAdvance(
+                                              m_modelo.headerData(c, Qt::Horizontal).toString()));
+            }
+        }
+        minimo += 16;
+        v->horizontalHeader()->setMinimumSectionSize(minimo);
+        for (int c = 0; c < TModeloGrade::kColunas; ++c) {
+            soma += v->isColumnHidden(c) ? 0 : (c == TModeloGrade::kSensor ? minimo * 3 / 2 : minimo);
+        }
+        const int barra = v->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                              ? 0
+                              : v->verticalScrollBar()->sizeHint().width();
+        v->setMinimumWidth(soma + barra + 2 * v->frameWidth());
+    }
 }
 
 void TGradeLeituras::SelecionarLinha(int r) {

@@ -24,6 +24,7 @@ class TGradeLeituras : public QWidget {
 
   private:
     QTableView* NovaVista(const char* nome, int primeira, int ultima);
+    void AjustarLarguras();
 
     TModeloGrade& m_modelo;
     QItemSelectionModel* m_selecao;

@@ -19,6 +19,8 @@ TOrigemRelatorio OrigemRelatorio(TSessaoServico& sessao, const QString& titulo) 
     o.padraoHora = sessao.PadraoHoraMinuto();
     o.editarRelatorio = sessao.EditarRelatorio();
     o.local = inicio.local;
+    o.intervaloGravacaoS =
+        sessao.LerArquivoConfiguracaoString(QStringLiteral("TEMPO")).trimmed().toLongLong() * 60;
     o.titulo = titulo;
     o.pastaLayouts = sessao.PastaPrograma();
     o.pastaExecutavel = PastaPainel::PastaExecutavel();

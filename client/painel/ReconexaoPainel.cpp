@@ -37,6 +37,7 @@ void TReconexaoPainel::ControleServico(bool pboIniciar,
                                        std::function<void(TProcedimentoServico::TResultado)> depois) {
     auto* espera = new TFRMTerm(m_janela);
     espera->setAttribute(Qt::WA_DeleteOnClose);
+    espera->setWindowTitle(m_janela->windowTitle());
     espera->SetarLabel(pboIniciar ? Texto("cstIniciandoServico") : Texto("cstParandoServico"));
     espera->show();
     auto* procedimento = new TProcedimentoServico(*m_controle, this);

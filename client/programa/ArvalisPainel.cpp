@@ -6,6 +6,7 @@
 #include "ArvalisVersao.h"
 #include "ControleServico.h"
 #include "FRMPrincipal.h"
+#include "FusoHorario.h"
 #include "InstanciaUnica.h"
 #include "PastaPainel.h"
 #include "UntConfigIni.h"
@@ -59,6 +60,7 @@ void AvisarPrimeiraInacessivel(const QString& pasta) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    FusoHorario::LerUmaVez();  // reports convert tens of thousands of local times
     TAplicacaoPainel app(argc, argv);
     UntControleVersao::DefinirVersaoArquivo(QString::fromLatin1(arvalis::kVersaoPainel));
     QApplication::setQuitOnLastWindowClosed(false);

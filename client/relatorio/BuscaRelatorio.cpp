@@ -12,17 +12,21 @@ std::optional<TTabelaRemota> Buscar(TServerMethodsClient& proxy, const PedidoRel
     return proxy.GetRelatorio_Temp_Umid(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
 }
 
-QString HoraMinutoPadrao(TServerMethodsClient& proxy) {
+TConfiguracaoRelatorio LerConfiguracao(TServerMethodsClient& proxy) {
+    TConfiguracaoRelatorio c;
     const auto t = proxy.GetLerConfiguracao();
-    if (t) {
-        for (int i = 0; i < t->QuantidadeLinhas(); ++i) {
-            if (t->Valor(i, QStringLiteral("DSCHAVE")).toString().trimmed().toUpper() ==
-                QLatin1String("HORAMINUTOPADRAO")) {
-                return t->Valor(i, QStringLiteral("CDVALOR")).toString().trimmed();
-            }
+    for (int i = 0; t && i < t->QuantidadeLinhas(); ++i) {
+        const QString chave = t->Valor(i, QStringLiteral("DSCHAVE")).toString().trimmed().toUpper();
+        const QString valor = t->Valor(i, QStringLiteral("CDVALOR")).toString().trimmed();
+        if (chave == QLatin1String("HORAMINUTOPADRAO")) {
+            c.horaMinutoPadrao = valor;
+        } else if (chave == QLatin1String("TEMPO")) {
+            bool ok = false;
+            const qint64 minutos = valor.toLongLong(&ok);
+            c.intervaloGravacaoS = ok && minutos > 0 ? minutos * 60 : 0;
         }
     }
-    return QStringLiteral("24 H");
+    return c;
 }
 
 QString CaminhoLayout(const QString& pastaPrograma, const QString& pastaExecutavel, const QString& arquivo) {

@@ -17,8 +17,13 @@ namespace BuscaRelatorio {
 // The rows, or nullopt when the service's method failed.
 std::optional<TTabelaRemota> Buscar(TServerMethodsClient& proxy, const PedidoRelatorio::TParametros& p);
 
-// HORAMINUTOPADRAO of the service's configuration ("24 H" when absent).
-QString HoraMinutoPadrao(TServerMethodsClient& proxy);
+// What a report takes from the service's configuration: HORAMINUTOPADRAO ("24 H" when absent) and the
+// recording interval TEMPO in seconds (0 when absent or not a whole number of minutes).
+struct TConfiguracaoRelatorio {
+    QString horaMinutoPadrao = QStringLiteral("24 H");
+    qint64 intervaloGravacaoS = 0;
+};
+TConfiguracaoRelatorio LerConfiguracao(TServerMethodsClient& proxy);
 
 // "<pastaPrograma><arquivo>" when it exists (a layout the user edited), else the copy shipped beside the
 // executable, else the installed one (<prefix>/share/arvalis beside <prefix>/bin), else

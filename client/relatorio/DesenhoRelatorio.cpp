@@ -1,6 +1,7 @@
 #include "DesenhoRelatorio.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
@@ -28,10 +29,12 @@ int Alinhar(Alinhamento a) {
 
 // One line of text in a box, vertically centred, cut with "…" when it does not fit. Drawn at a
 // point: much cheaper than laying the text out in a rectangle, which counts with many thousand rows.
-void DesenharLinha(QPainter& painter, const QRectF& caixa, Alinhamento alinhamento, const QString& texto) {
+// "largura" measures a text in the painter's font.
+void DesenharLinha(QPainter& painter, const QRectF& caixa, Alinhamento alinhamento, const QString& texto,
+                   const std::function<double(const QFontMetricsF&, const QString&)>& medir) {
     const QFontMetricsF m(painter.font(), painter.device());
     QString linha = texto;
-    double largura = m.horizontalAdvance(linha);
+    double largura = medir(m, linha);
     if (largura > caixa.width()) {
         linha = m.elidedText(texto, Qt::ElideRight, caixa.width());
         largura = m.horizontalAdvance(linha);
@@ -96,7 +99,8 @@ QList<double> TDesenhoRelatorio::Larguras(const TBanda& banda) const {
     return larguras;
 }
 
-double TDesenhoRelatorio::AlturaBanda(const TBanda& banda, int linha, QPaintDevice& dispositivo) const {
+double TDesenhoRelatorio::AlturaBanda(const TBanda& banda, int linha, QPaintDevice& dispositivo,
+                                      int item) const {
     if (!banda.crescer) {
         return banda.altura;
     }
@@ -107,8 +111,9 @@ double TDesenhoRelatorio::AlturaBanda(const TBanda& banda, int linha, QPaintDevi
         const QFontMetricsF m(FonteDe(banda.campos[i], dispositivo), &dispositivo);
         const double largura = (larguras[i] - 2 * kRespiroMm) * m_pontosPorMm;
         const QRectF r = m.boundingRect(QRectF(0, 0, std::max(1.0, largura), 1e6), Qt::TextWordWrap,
-                                        m_dados.Avaliar(linha, banda.campos[i].texto));
-        altura = std::max(altura, acima + r.height() / m_pontosPorMm + 2 * kRespiroMm);
+                                        m_dados.Avaliar(linha, banda.campos[i].texto, item));
+        // One millimetre to spare: a screen draws with other font metrics than the PDF measured.
+        altura = std::max(altura, acima + r.height() / m_pontosPorMm + 2 * kRespiroMm + 1);
     }
     // A band never grows beyond one page.
     return std::max(banda.altura, std::min(altura, TamanhoPapel().height() - 2 * m_layout.margem - 20));
@@ -117,6 +122,7 @@ double TDesenhoRelatorio::AlturaBanda(const TBanda& banda, int linha, QPaintDevi
 int TDesenhoRelatorio::Paginar(QPaintDevice& dispositivo) {
     m_pontosPorMm = dispositivo.logicalDpiY() / 25.4;
     m_fontes.clear();
+    m_avancos.clear();
     m_paginas.clear();
     const double topo = m_layout.margem;
     const TBanda* rodape = m_layout.Banda(TipoBanda::RodapePagina);
@@ -124,8 +130,8 @@ int TDesenhoRelatorio::Paginar(QPaintDevice& dispositivo) {
     const TBanda* cabecalhoColunas = m_layout.Banda(TipoBanda::CabecalhoColunas);
     double y = topo;
 
-    const auto colocar = [&](const TBanda* b, int linha, double altura) {
-        m_paginas.last().append(TColocacao{b, linha, y, altura});
+    const auto colocar = [&](const TBanda* b, int linha, double altura, int item = -1) {
+        m_paginas.last().append(TColocacao{b, linha, y, altura, item});
         y += altura;
     };
     const auto novaPagina = [&] {
@@ -161,6 +167,27 @@ int TDesenhoRelatorio::Paginar(QPaintDevice& dispositivo) {
         caber(altura);
         colocar(resumo, -1, altura);
     }
+    // The lists under the summary: a header that does not fit with its first item goes to the next page.
+    const auto lista = [&](TipoBanda cabecalho, TipoBanda itemBanda, int itens) {
+        const TBanda* c = m_layout.Banda(cabecalho);
+        const TBanda* b = m_layout.Banda(itemBanda);
+        if (itens == 0 || (!c && !b)) {
+            return;
+        }
+        if (c) {
+            const double alturaPrimeiro = b ? AlturaBanda(*b, -1, dispositivo, 0) : 0;
+            const double altura = AlturaBanda(*c, -1, dispositivo);
+            caber(altura + alturaPrimeiro);
+            colocar(c, -1, altura);
+        }
+        for (int i = 0; b && i < itens; ++i) {
+            const double altura = AlturaBanda(*b, -1, dispositivo, i);
+            caber(altura);
+            colocar(b, -1, altura, i);
+        }
+    };
+    lista(TipoBanda::CabecalhoExcursoes, TipoBanda::Excursao, static_cast<int>(m_dados.excursoes.size()));
+    lista(TipoBanda::CabecalhoLacunas, TipoBanda::Lacuna, static_cast<int>(m_dados.lacunas.size()));
     if (rodape) {
         for (QList<TColocacao>& pagina : m_paginas) {
             pagina.append(TColocacao{rodape, -1, fundo, rodape->altura});
@@ -175,11 +202,30 @@ void TDesenhoRelatorio::DesenharPagina(QPainter& painter, int pagina) {
     const double pontosPorMm = painter.device()->logicalDpiY() / 25.4;
     if (pontosPorMm != m_pontosPorMm) {
         m_fontes.clear();
+        m_avancos.clear();
         m_pontosPorMm = pontosPorMm;
     }
     for (const TColocacao& c : m_paginas.value(pagina)) {
         DesenharBanda(painter, c);
     }
+}
+
+double TDesenhoRelatorio::Largura(const TCampo& campo, const QFontMetricsF& m, const QString& texto) const {
+    // Sums of cached character widths: the rows repeat the same few characters thousands of times.
+    // Text beyond Latin and its diacritics is measured whole.
+    QHash<char16_t, double>& avancos = m_avancos[&campo];
+    double soma = 0;
+    for (const QChar c : texto) {
+        if (c.unicode() >= 0x2000 || c.isMark()) {
+            return m.horizontalAdvance(texto);
+        }
+        auto a = avancos.constFind(c.unicode());
+        if (a == avancos.cend()) {
+            a = avancos.insert(c.unicode(), m.horizontalAdvance(c));
+        }
+        soma += *a;
+    }
+    return soma;
 }
 
 void TDesenhoRelatorio::DesenharBanda(QPainter& painter, const TColocacao& c) const {
@@ -204,7 +250,7 @@ void TDesenhoRelatorio::DesenharBanda(QPainter& painter, const TColocacao& c) co
             painter.setPen(QPen(Qt::black, 0.2 * k));
             painter.drawRect(caixa);
         }
-        const QString texto = m_dados.Avaliar(c.linha, campo.texto);
+        const QString texto = m_dados.Avaliar(c.linha, campo.texto, c.item);
         if (texto.isEmpty()) {
             continue;
         }
@@ -220,7 +266,8 @@ void TDesenhoRelatorio::DesenharBanda(QPainter& painter, const TColocacao& c) co
             painter.drawText(dentro.adjusted(0, kRespiroMm * k, 0, 0),
                              Alinhar(campo.alinhamento) | Qt::AlignTop | Qt::TextWordWrap, texto);
         } else {
-            DesenharLinha(painter, dentro, campo.alinhamento, texto);
+            DesenharLinha(painter, dentro, campo.alinhamento, texto,
+                          [&](const QFontMetricsF& m, const QString& t) { return Largura(campo, m, t); });
         }
     }
     if (c.banda->linhaInferior) {

@@ -8,6 +8,7 @@
 #include "DadosRelatorio.h"
 #include "LayoutRelatorio.h"
 
+class QFontMetricsF;
 class QPaintDevice;
 class QPainter;
 
@@ -38,19 +39,24 @@ class TDesenhoRelatorio {
         int linha;  // data row of a detail band, -1 otherwise
         double y;
         double altura;
+        int item = -1;  // the excursion or gap of a list band
     };
 
-    double AlturaBanda(const LayoutRelatorio::TBanda& banda, int linha, QPaintDevice& dispositivo) const;
+    double AlturaBanda(const LayoutRelatorio::TBanda& banda, int linha, QPaintDevice& dispositivo,
+                       int item = -1) const;
     void DesenharBanda(QPainter& painter, const TColocacao& c) const;
     QList<double> Larguras(const LayoutRelatorio::TBanda& banda) const;
     QFont Fonte(const LayoutRelatorio::TCampo& campo, const QPaintDevice& dispositivo) const;
     // The field's font on the device in use, made once per field.
     const QFont& FonteDe(const LayoutRelatorio::TCampo& campo, const QPaintDevice& dispositivo) const;
     double LarguraUtil() const { return TamanhoPapel().width() - 2 * m_layout.margem; }
+    // The width of a one-line text in the field's font on the device in use.
+    double Largura(const LayoutRelatorio::TCampo& campo, const QFontMetricsF& m, const QString& texto) const;
 
     const LayoutRelatorio::TLayout& m_layout;
     TDadosRelatorio& m_dados;
     QList<QList<TColocacao>> m_paginas;
     double m_pontosPorMm = 1;
     mutable QHash<const LayoutRelatorio::TCampo*, QFont> m_fontes;  // for the device of m_pontosPorMm
+    mutable QHash<const LayoutRelatorio::TCampo*, QHash<char16_t, double>> m_avancos;  // the same
 };

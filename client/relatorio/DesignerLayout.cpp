@@ -34,7 +34,9 @@ enum ColunaCsv { kCsvTitulo, kCsvTexto, kColunasCsv };
 
 constexpr TipoBanda kTiposBanda[] = {TipoBanda::CabecalhoPagina,  TipoBanda::Titulo,
                                      TipoBanda::CabecalhoColunas, TipoBanda::Detalhe,
-                                     TipoBanda::Resumo,           TipoBanda::RodapePagina};
+                                     TipoBanda::Resumo,           TipoBanda::CabecalhoExcursoes,
+                                     TipoBanda::Excursao,         TipoBanda::CabecalhoLacunas,
+                                     TipoBanda::Lacuna,           TipoBanda::RodapePagina};
 
 // A field's row keeps the index of the field it shows (what the table does not edit, such as its name
 // and font family, stays with it when rows above are removed); a new row has none.

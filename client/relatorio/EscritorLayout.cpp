@@ -120,6 +120,12 @@ QByteArray Escrever(const TLayout& l) {
             x.writeAttribute(QStringLiteral("maximo"), r.limiteMaximo);
         }
         x.writeAttribute(QStringLiteral("mkt"), SimNao(r.mkt));
+        if (!r.nome.isEmpty()) {
+            x.writeAttribute(QStringLiteral("nome"), r.nome);
+        }
+        if (!r.unidade.isEmpty()) {
+            x.writeAttribute(QStringLiteral("unidade"), r.unidade);
+        }
         x.writeEndElement();
     }
     for (const TBanda& b : l.bandas) {

@@ -34,9 +34,9 @@ QString Limpo(QString s) {
     return s;
 }
 
-QString Linha(const TBanda& banda, const TDadosRelatorio& dados, int linha) {
+QString Linha(const TBanda& banda, const TDadosRelatorio& dados, int linha, int item = -1) {
     if (banda.campos.size() == 1) {  // a lone field keeps its own line breaks
-        QStringList linhas = Limpo(dados.Avaliar(linha, banda.campos[0].texto)).split('\n');
+        QStringList linhas = Limpo(dados.Avaliar(linha, banda.campos[0].texto, item)).split('\n');
         for (QString& l : linhas) {
             l = l.trimmed();
         }
@@ -44,7 +44,7 @@ QString Linha(const TBanda& banda, const TDadosRelatorio& dados, int linha) {
     }
     QStringList partes;
     for (const TCampo& c : banda.campos) {
-        QString t = Limpo(dados.Avaliar(linha, c.texto)).replace('\n', ' ');
+        QString t = Limpo(dados.Avaliar(linha, c.texto, item)).replace('\n', ' ');
         const int largura = static_cast<int>(c.largura * kCaracteresPorMm);
         if (largura > 0) {
             t = c.alinhamento == Alinhamento::Direita ? t.rightJustified(largura) : t.leftJustified(largura);
@@ -135,6 +135,19 @@ QString Texto(const TLayout& layout, const TDadosRelatorio& dados) {
         }
     }
     banda(TipoBanda::Resumo, -1);
+    const auto lista = [&](TipoBanda cabecalho, TipoBanda item, qsizetype itens) {
+        if (itens == 0) {
+            return;
+        }
+        banda(cabecalho, -1);
+        if (const TBanda* b = layout.Banda(item)) {
+            for (int i = 0; i < itens; ++i) {
+                linhas.append(Linha(*b, dados, -1, i));
+            }
+        }
+    };
+    lista(TipoBanda::CabecalhoExcursoes, TipoBanda::Excursao, dados.excursoes.size());
+    lista(TipoBanda::CabecalhoLacunas, TipoBanda::Lacuna, dados.lacunas.size());
     return linhas.join('\n') + '\n';
 }
 

@@ -22,6 +22,7 @@
 #include "MotorRelatorio.h"
 #include "PaginasRelatorio.h"
 #include "PreviaRelatorio.h"
+#include "UntControleVersao.h"
 #include "UntIdioma.h"
 
 using UntIdioma::TipoMensagem;
@@ -197,6 +198,7 @@ void TFRFRelTerm::Buscar(std::function<void(TTabelaRemota)> seguinte) {
     p.tipo = Tipo();
     p.inicio = aamInicio->date();
     p.fim = aamFinal->date();
+    m_sensorPedido = p.sensor;
     const auto chegou = [this, seguinte](QFuture<std::optional<TTabelaRemota>> f) {
         Proteger([&] {
             const std::optional<TTabelaRemota> tabela = f.result();
@@ -233,9 +235,13 @@ void TFRFRelTerm::Preparar(std::function<void(std::unique_ptr<TMotorRelatorio>)>
         pedido.leitura = Leitura();
         pedido.inicio = tdtIni;
         pedido.fim = tdtFin;
+        pedido.sensor = m_sensorPedido;
         pedido.padraoData = m_origem.padraoData;
-        pedido.padraoHora = m_origem.padraoHora;
+        pedido.padraoHora = VariaveisRelatorio::ComSegundos(m_origem.padraoHora);
         pedido.local = m_origem.local;
+        pedido.intervaloGravacaoS = m_origem.intervaloGravacaoS;
+        pedido.usuario = VariaveisRelatorio::UsuarioSistema();
+        pedido.versao = UntControleVersao::VersaoArquivo();
         seguinte(std::make_unique<TMotorRelatorio>(LeitorLayout::Carregar(arquivo), tabela, pedido));
     });
 }

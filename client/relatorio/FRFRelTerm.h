@@ -33,6 +33,7 @@ struct TOrigemRelatorio {
     QString padraoData = "dd/mm/yyyy";  // the user's short date pattern
     QString formatoHora = "hh:nn";      // the user's short time pattern (sent to the service)
     QLocale local;                      // decimal separator of the numbers
+    qint64 intervaloGravacaoS = 0;      // the service's recording interval (TEMPO), 0 when unknown
     QString titulo;                     // the application's title, for message boxes
     QString pastaLayouts;               // tstArquivoTemp: the client's folder, with "/"
     QString pastaExecutavel;            // where the shipped layouts are, with "/"
@@ -87,6 +88,7 @@ class TFRFRelTerm : public QDialog {
     void AdicionarSaidas(TPreviaRelatorio& previa, TMotorRelatorio& motor);
 
     TOrigemRelatorio m_origem;
+    int m_sensorPedido = 1;  // the sensor number of the last fetch
     std::function<void(QPrinter&)> m_prepararImpressora;
     std::function<void(QDialog&)> m_exibirPrevia;
 

@@ -7,12 +7,16 @@ namespace LayoutRelatorio {
 
 namespace {
 
-constexpr std::array<std::pair<TipoBanda, const char*>, 6> kNomes{{
+constexpr std::array<std::pair<TipoBanda, const char*>, 10> kNomes{{
     {TipoBanda::CabecalhoPagina, "cabecalho-pagina"},
     {TipoBanda::Titulo, "titulo"},
     {TipoBanda::CabecalhoColunas, "cabecalho-colunas"},
     {TipoBanda::Detalhe, "detalhe"},
     {TipoBanda::Resumo, "resumo"},
+    {TipoBanda::CabecalhoExcursoes, "cabecalho-excursoes"},
+    {TipoBanda::Excursao, "excursao"},
+    {TipoBanda::CabecalhoLacunas, "cabecalho-lacunas"},
+    {TipoBanda::Lacuna, "lacuna"},
     {TipoBanda::RodapePagina, "rodape-pagina"},
 }};
 

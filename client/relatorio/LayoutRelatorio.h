@@ -44,7 +44,20 @@ struct TGrafico {
     double altura = 120;  // the chart takes the top of its band; the band's fields go below it
 };
 
-enum class TipoBanda { CabecalhoPagina, Titulo, CabecalhoColunas, Detalhe, Resumo, RodapePagina };
+// After the summary come the list of excursions (its header, then one band per excursion) and the
+// list of stretches without data; a list's header is drawn only when the list has items.
+enum class TipoBanda {
+    CabecalhoPagina,
+    Titulo,
+    CabecalhoColunas,
+    Detalhe,
+    Resumo,
+    CabecalhoExcursoes,
+    Excursao,
+    CabecalhoLacunas,
+    Lacuna,
+    RodapePagina
+};
 
 struct TBanda {
     TipoBanda tipo = TipoBanda::Detalhe;
@@ -58,13 +71,16 @@ struct TBanda {
 };
 
 // The figures of one value for the period (see ResumoPeriodo), offered as <prefixo>_MINIMO, _MAXIMO,
-// _MEDIA, _MKT, _FORA and _LEITURAS.
+// _MEDIA, _MKT, _FORA, _LEITURAS and the others of NomesRelatorio::FigurasResumo; its excursions join
+// the excursion list under its name and unit.
 struct TResumoDef {
     QString prefixo;
     QString valor;
     QString limiteMinimo;
     QString limiteMaximo;
     bool mkt = false;
+    QString nome;     // "Temperatura" (the prefix when not given)
+    QString unidade;  // "°C"
 };
 
 struct TColunaCsv {

@@ -157,11 +157,20 @@ class TLeitor {
     }
 
     void LerResumo() {
-        Atributos({"prefixo", "valor", "minimo", "maximo", "mkt"});
-        TResumoDef r{Texto("prefixo").toUpper(), Texto("valor").toUpper(), Texto("minimo").toUpper(),
-                     Texto("maximo").toUpper(), SimNao("mkt").value_or(false)};
+        Atributos({"prefixo", "valor", "minimo", "maximo", "mkt", "nome", "unidade"});
+        TResumoDef r{Texto("prefixo").toUpper(),
+                     Texto("valor").toUpper(),
+                     Texto("minimo").toUpper(),
+                     Texto("maximo").toUpper(),
+                     SimNao("mkt").value_or(false),
+                     Texto("nome"),
+                     Texto("unidade")};
         if (r.prefixo.isEmpty() || !NomesRelatorio::Campos().contains(r.valor)) {
             Falhar(QStringLiteral("<resumo> precisa de prefixo e de um campo em valor"));
+        }
+        if (r.prefixo == QLatin1String("EXC") || r.prefixo == QLatin1String("LAC") ||
+            r.prefixo.contains('_')) {
+            Falhar(QStringLiteral("prefixo %1 reservado ou inválido").arg(r.prefixo));
         }
         for (const QString& c : {r.limiteMinimo, r.limiteMaximo}) {
             if (!c.isEmpty() && !NomesRelatorio::Campos().contains(c)) {
@@ -284,7 +293,9 @@ class TLeitor {
     }
 
     bool NomeConhecido(const QString& nome) const {
-        if (NomesRelatorio::Campos().contains(nome) || NomesRelatorio::Variaveis().contains(nome)) {
+        if (NomesRelatorio::Campos().contains(nome) || NomesRelatorio::Variaveis().contains(nome) ||
+            NomesRelatorio::CamposExcursao().contains(nome) ||
+            NomesRelatorio::CamposLacuna().contains(nome)) {
             return true;
         }
         for (const TResumoDef& r : m_layout.resumos) {

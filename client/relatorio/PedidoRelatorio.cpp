@@ -1,5 +1,7 @@
 #include "PedidoRelatorio.h"
 
+#include "PeriodoRelatorio.h"
+
 namespace PedidoRelatorio {
 
 std::optional<TErroPeriodo> VerificarPeriodo(const QDate& inicio, const QDate& fim) {
@@ -9,11 +11,10 @@ std::optional<TErroPeriodo> VerificarPeriodo(const QDate& inicio, const QDate& f
     if (!fim.isValid()) {
         return TErroPeriodo{"cstErroPeriodoFinal", "Período Final não Selecionado."};
     }
-    const TPeriodo p = Periodo(inicio, fim);
-    if (p.inicio > p.fim) {
+    if (inicio > fim) {
         return TErroPeriodo{"cstErroPeriodoIniMaiorFim", "Período Inicial é Maior que Período Final."};
     }
-    if (p.inicio.secsTo(p.fim) >= 31LL * 24 * 3600) {
+    if (PeriodoRelatorio::Excede(inicio, fim)) {
         return TErroPeriodo{"cstErroPeriodoSuperior30Dias", "Período superior a 31 Dias."};
     }
     return std::nullopt;

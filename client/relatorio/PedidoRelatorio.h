@@ -23,8 +23,8 @@ struct TPeriodo {
     QDateTime fim;     // the last day at 23:59:59.000
 };
 
-// Unset dates, a start after the end, or 31 days or more between the start and the end at 23:59:59
-// (a period of 31 calendar days is accepted, 32 refused).
+// Unset dates, a start after the end, or more than 31 calendar days, the first and the last included
+// (PeriodoRelatorio: a month with a clock change is accepted as any other, 32 days are refused).
 std::optional<TErroPeriodo> VerificarPeriodo(const QDate& inicio, const QDate& fim);
 TPeriodo Periodo(const QDate& inicio, const QDate& fim);
 

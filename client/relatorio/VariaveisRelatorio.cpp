@@ -1,12 +1,36 @@
 #include "VariaveisRelatorio.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <vector>
+
 #include "FormatoDataHora.h"
 
 namespace VariaveisRelatorio {
 
 QString PadraoHora(const QString& horaMinutoPadrao) {
-    return horaMinutoPadrao == QLatin1String("12 H") ? QStringLiteral("hh:nn am/pm")
-                                                     : QStringLiteral("hh:nn");
+    return horaMinutoPadrao == QLatin1String("12 H") ? QStringLiteral("hh:nn:ss am/pm")
+                                                     : QStringLiteral("hh:nn:ss");
+}
+
+QString ComSegundos(const QString& padraoHora) {
+    if (padraoHora.contains(QLatin1String("ss")) || !padraoHora.contains(QLatin1String("nn"))) {
+        return padraoHora;
+    }
+    QString p = padraoHora;
+    return p.replace(p.indexOf(QLatin1String("nn")), 2, QStringLiteral("nn:ss"));
+}
+
+QString UsuarioSistema() {
+    std::vector<char> area(16384);
+    passwd registro{};
+    passwd* achado = nullptr;
+    if (getpwuid_r(geteuid(), &registro, area.data(), area.size(), &achado) == 0 && achado) {
+        return QString::fromLocal8Bit(achado->pw_name);
+    }
+    const QString usuario = qEnvironmentVariable("USER");
+    return usuario.isEmpty() ? qEnvironmentVariable("LOGNAME") : usuario;
 }
 
 QString Titulo(TipoRelatorio tipo, TipoLeitura leitura, const QDateTime& inicio, const QDateTime& fim,
@@ -27,6 +51,38 @@ QString Titulo(TipoRelatorio tipo, TipoLeitura leitura, const QDateTime& inicio,
     }
     return prefixo + FormatoDataHora::Formatar(padraoData, inicio) + QString::fromUtf8(" à ") +
            FormatoDataHora::Formatar(padraoData, fim);
+}
+
+QString Periodo(const QDateTime& inicio, const QDateTime& fim, const QString& padraoData) {
+    return FormatoDataHora::Formatar(padraoData, inicio) + QStringLiteral(" a ") +
+           FormatoDataHora::Formatar(padraoData, fim);
+}
+
+QString TextoTipoEvento(int tipo) {
+    switch (tipo) {
+        case 1:
+            return QStringLiteral("E-mail (temperatura)");
+        case 2:
+            return QStringLiteral("E-mail (umidade)");
+        case 3:
+            return QStringLiteral("Discador");
+        case 6:
+            return QStringLiteral("SMS");
+        case 7:
+            return QStringLiteral("Pop-up");
+        case 8:
+            return QString::fromUtf8("E-mail (módulo remoto)");
+        case 9:
+            return QString::fromUtf8("SMS (módulo remoto)");
+        case 10:
+            return QString::fromUtf8("Discador (módulo remoto)");
+        case 11:
+            return QStringLiteral("E-mail (sensor sem leitura)");
+        case 12:
+            return QStringLiteral("SMS (sensor sem leitura)");
+        default:
+            return QString::number(tipo);
+    }
 }
 
 QString DataHora(const QDateTime& momento, const QString& padraoData, const QString& padraoHora) {

@@ -109,6 +109,18 @@ QByteArray Resposta(const QJsonValue& id, const QJsonValue& resultado, const QSt
     return Linha(o);
 }
 
+QByteArray RespostaTexto(const QJsonValue& id, const QByteArray& resultadoJson) {
+    QJsonObject o = Base();
+    o.insert(QStringLiteral("id"), id);
+    QByteArray linha = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    linha.chop(1);  // the closing brace
+    linha.reserve(linha.size() + resultadoJson.size() + 12);
+    linha += ",\"result\":";
+    linha += resultadoJson;
+    linha += "}\n";
+    return linha;
+}
+
 QByteArray Erro(const QJsonValue& id, int codigo, const QString& mensagem) {
     QJsonObject o = Base();
     o.insert(QStringLiteral("id"), id);

@@ -34,6 +34,8 @@ QByteArray Chamada(const QJsonValue& id, const QString& metodo, const QJsonValue
 QByteArray Notificacao(const QString& metodo, const QJsonValue& params);
 // "motivo", when not empty, goes beside the result as the member "motivo": why the method failed.
 QByteArray Resposta(const QJsonValue& id, const QJsonValue& resultado, const QString& motivo = {});
+// The same answer with the result already written as JSON text (trusted to be valid).
+QByteArray RespostaTexto(const QJsonValue& id, const QByteArray& resultadoJson);
 QByteArray Erro(const QJsonValue& id, int codigo, const QString& mensagem);
 
 TDecodificacaoRpc Decodificar(const QByteArray& linha);

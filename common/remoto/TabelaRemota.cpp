@@ -1,9 +1,12 @@
 #include "TabelaRemota.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include <QDateTime>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocale>
 
 namespace {
 
@@ -48,6 +51,45 @@ QVariant Converter(const QVariant& v, const TColunaRemota& c) {
     return {};
 }
 
+// kFormatoDataHora, written and read without a format parser: a month of readings has 44 640 of them.
+QString TextoDataHora(const QDateTime& d) {
+    const QDateTime local = d.toLocalTime();
+    char texto[32];
+    std::snprintf(texto, sizeof texto, "%04d-%02d-%02dT%02d:%02d:%02d", local.date().year(),
+                  local.date().month(), local.date().day(), local.time().hour(), local.time().minute(),
+                  local.time().second());
+    return QString::fromLatin1(texto);
+}
+
+QDateTime LerDataHora(const QString& t) {
+    static constexpr char kForma[] = "0000-00-00T00:00:00";
+    if (t.size() != qsizetype(sizeof kForma - 1)) {
+        return {};
+    }
+    int partes[6] = {};
+    int parte = 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const char esperado = kForma[i];
+        const QChar c = t.at(i);
+        if (esperado == '0') {
+            if (c < u'0' || c > u'9') {
+                return {};
+            }
+            partes[parte] = partes[parte] * 10 + (c.unicode() - u'0');
+        } else if (c != QLatin1Char(esperado)) {
+            return {};
+        } else {
+            ++parte;
+        }
+    }
+    const QDate data(partes[0], partes[1], partes[2]);
+    const QTime hora(partes[3], partes[4], partes[5]);
+    if (!data.isValid() || !hora.isValid()) {
+        return {};
+    }
+    return QDateTime(data, hora);
+}
+
 QJsonValue ValorParaJson(const QVariant& v, TipoColuna tipo) {
     if (!v.isValid() || v.isNull()) {
         return QJsonValue::Null;
@@ -61,12 +103,56 @@ QJsonValue ValorParaJson(const QVariant& v, TipoColuna tipo) {
         case TipoColuna::Decimal:
             return v.toDouble();
         case TipoColuna::DataHora:
-            return v.toDateTime().toLocalTime().toString(
-                QString::fromLatin1(TTabelaRemota::kFormatoDataHora));
+            return TextoDataHora(v.toDateTime());
         case TipoColuna::Booleano:
             return v.toBool();
     }
     return QJsonValue::Null;
+}
+
+void EscreverTextoJson(QByteArray& saida, const QString& texto) {
+    saida += '"';
+    for (const char c : texto.toUtf8()) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            saida += '\\';
+            saida += c;
+        } else if (u < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", u);
+            saida += escape;
+        } else {
+            saida += c;
+        }
+    }
+    saida += '"';
+}
+
+// The JSON text of a value already converted to its column's type.
+void EscreverValorJson(QByteArray& saida, const QVariant& v, TipoColuna tipo) {
+    if (!v.isValid() || v.isNull()) {
+        saida += "null";
+        return;
+    }
+    switch (tipo) {
+        case TipoColuna::Texto:
+            EscreverTextoJson(saida, v.toString());
+            return;
+        case TipoColuna::Inteiro:
+            saida += QByteArray::number(v.toLongLong());
+            return;
+        case TipoColuna::Real:
+        case TipoColuna::Decimal:
+            saida += QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+            return;
+        case TipoColuna::DataHora:
+            saida += '"' + TextoDataHora(v.toDateTime()).toLatin1() + '"';
+            return;
+        case TipoColuna::Booleano:
+            saida += v.toBool() ? "true" : "false";
+            return;
+    }
+    saida += "null";
 }
 
 bool InteiroExato(const QJsonValue& v, qint64* saida) {
@@ -100,8 +186,7 @@ std::optional<QVariant> ValorDeJson(const QJsonValue& v, TipoColuna tipo) {
             if (!v.isString()) {
                 return std::nullopt;
             }
-            const QDateTime dt =
-                QDateTime::fromString(v.toString(), QString::fromLatin1(TTabelaRemota::kFormatoDataHora));
+            const QDateTime dt = LerDataHora(v.toString());
             return dt.isValid() ? std::optional<QVariant>(dt) : std::nullopt;
         }
         case TipoColuna::Booleano:
@@ -188,7 +273,11 @@ std::optional<TTabelaRemota> TTabelaRemota::DeJson(const QJsonValue& valor, QStr
         colunas.append(*coluna);
     }
     TTabelaRemota tabela(colunas);
-    for (const QJsonValue& l : o.value(QLatin1String("linhas")).toArray()) {
+    const QJsonArray linhas = o.value(QLatin1String("linhas")).toArray();
+    tabela.m_linhas.reserve(linhas.size());
+    // A text that repeats the row above (a sensor's name in every reading) shares its memory.
+    QVariantList anterior(colunas.size());
+    for (const QJsonValue& l : linhas) {
         const QJsonArray valores = l.toArray();
         if (!l.isArray() || valores.size() != colunas.size()) {
             *erro = QStringLiteral("linha com número errado de valores");
@@ -201,6 +290,13 @@ std::optional<TTabelaRemota> TTabelaRemota::DeJson(const QJsonValue& valor, QStr
             if (!v) {
                 *erro = "valor de tipo errado na coluna " + colunas[i].nome;
                 return std::nullopt;
+            }
+            if (colunas[i].tipo == TipoColuna::Texto && !v->isNull()) {
+                if (anterior[i] == *v) {
+                    v = anterior[i];
+                } else {
+                    anterior[i] = *v;
+                }
             }
             linha.append(*v);
         }
@@ -239,4 +335,31 @@ bool TTabelaRemota::operator==(const TTabelaRemota& outra) const {
         }
     }
     return true;
+}
+
+TTextoTabelaJson::TTextoTabelaJson(QList<TColunaRemota> colunas) : m_colunas(std::move(colunas)) {
+    QJsonArray c;
+    for (const TColunaRemota& coluna : m_colunas) {
+        c.append(QJsonObject{{QStringLiteral("nome"), coluna.nome},
+                             {QStringLiteral("tipo"), TTabelaRemota::NomeTipo(coluna.tipo)},
+                             {QStringLiteral("tamanho"), coluna.tamanho},
+                             {QStringLiteral("obrigatorio"), coluna.obrigatorio}});
+    }
+    m_texto = "{\"colunas\":" + QJsonDocument(c).toJson(QJsonDocument::Compact) + ",\"linhas\":[";
+}
+
+void TTextoTabelaJson::AdicionarLinha(QVariantList valores) {
+    m_texto += m_linhas++ > 0 ? ",[" : "[";
+    for (int i = 0; i < m_colunas.size(); ++i) {
+        if (i > 0) {
+            m_texto += ',';
+        }
+        EscreverValorJson(m_texto, Converter(valores.value(i), m_colunas[i]), m_colunas[i].tipo);
+    }
+    m_texto += ']';
+}
+
+QByteArray TTextoTabelaJson::Concluir() {
+    m_texto += "]}";
+    return std::move(m_texto);
 }

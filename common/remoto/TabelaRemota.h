@@ -55,3 +55,24 @@ class TTabelaRemota {
     QList<TColunaRemota> m_colunas;
     QList<QVariantList> m_linhas;
 };
+
+// The JSON text of a table written row by row, without keeping the rows: the same table that
+// TTabelaRemota::ParaJson gives (DeJson reads it back), for results too large to hold twice.
+//
+//   TTextoTabelaJson texto(colunas);
+//   texto.AdicionarLinha({...});
+//   QByteArray json = texto.Concluir();
+class TTextoTabelaJson {
+  public:
+    explicit TTextoTabelaJson(QList<TColunaRemota> colunas);
+
+    // Values converted as TTabelaRemota::AdicionarLinha converts them.
+    void AdicionarLinha(QVariantList valores);
+    int QuantidadeLinhas() const { return m_linhas; }
+    QByteArray Concluir();
+
+  private:
+    QList<TColunaRemota> m_colunas;
+    QByteArray m_texto;
+    int m_linhas = 0;
+};

@@ -3,8 +3,8 @@
 #include <ibase.h>
 
 #include <atomic>
+#include <map>
 #include <mutex>
-#include <set>
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -72,7 +72,7 @@ struct TConexaoBanco::Estado {
     QString prefixo;
     TParametrosBanco parametros;
     std::mutex mutex;
-    std::set<QString> nomes;  // guarded by mutex: connections made for this database
+    std::map<QString, QThread*> nomes;  // guarded by mutex: connections made for this database, by thread
 
     void Remover(const QString& nome) {
         {
@@ -92,19 +92,30 @@ TConexaoBanco::TConexaoBanco(const QString& nome, TParametrosBanco parametros)
     m_estado->parametros = std::move(parametros);
 }
 
+// A connection belongs to its thread: this thread's own is closed here; a thread that ends closes its own
+// (see Registrar). One of a thread still running is only dropped from the registry, never reached from
+// here (Qt refuses a connection to other threads); the owners end before this object in the service.
 TConexaoBanco::~TConexaoBanco() {
-    std::set<QString> nomes;
+    std::map<QString, QThread*> nomes;
     {
         std::scoped_lock trava(m_estado->mutex);
         nomes.swap(m_estado->nomes);
     }
-    for (const QString& nome : nomes) {
-        RemoverConexao(nome);
+    for (const auto& [nome, thread] : nomes) {
+        if (thread == QThread::currentThread()) {
+            RemoverConexao(nome);
+        } else {
+            QSqlDatabase::removeDatabase(nome);
+        }
     }
 }
 
 const QString& TConexaoBanco::Caminho() const {
     return m_estado->parametros.Caminho;
+}
+
+const TParametrosBanco& TConexaoBanco::Parametros() const {
+    return m_estado->parametros;
 }
 
 QString TConexaoBanco::NomeConexao() const {
@@ -120,12 +131,12 @@ QSqlDatabase TConexaoBanco::Registrar(const QString& nome) {
     banco.setDatabaseName(m_estado->parametros.Caminho);
     banco.setUserName(m_estado->parametros.Usuario);
     banco.setPassword(m_estado->parametros.Senha);
-    {
-        std::scoped_lock trava(m_estado->mutex);
-        m_estado->nomes.insert(nome);
-    }
     // The connection belongs to this thread: it goes when the thread ends (not for the main thread).
     QThread* thread = QThread::currentThread();
+    {
+        std::scoped_lock trava(m_estado->mutex);
+        m_estado->nomes.emplace(nome, thread);
+    }
     QObject::connect(
         thread, &QThread::finished, thread,
         [fraco = std::weak_ptr<Estado>(m_estado), nome] {
@@ -145,10 +156,21 @@ void TConexaoBanco::Abrir(QSqlDatabase& banco) const {
     }
 }
 
-QSqlDatabase TConexaoBanco::Banco() {
+bool TConexaoBanco::ConexaoPerdida(const QSqlError& erro) {
+    // The QIBASE driver gives Firebird's SQLCODE as the native code; -902 is the class of the failures
+    // of the connection itself (isc_network_error, isc_net_read_err, isc_net_write_err,
+    // isc_lost_db_connection, isc_att_shutdown, isc_shutdown...).
+    return erro.type() == QSqlError::ConnectionError || erro.nativeErrorCode() == QLatin1String("-902");
+}
+
+QSqlDatabase TConexaoBanco::Banco(bool* jaAberta) {
     const QString nome = NomeConexao();
     QSqlDatabase banco = QSqlDatabase::contains(nome) ? QSqlDatabase::database(nome, false) : Registrar(nome);
-    if (!banco.isOpen()) {
+    const bool aberta = banco.isOpen();
+    if (jaAberta) {
+        *jaAberta = aberta;
+    }
+    if (!aberta) {
         Abrir(banco);
     }
     return banco;
@@ -206,14 +228,25 @@ QList<QSqlRecord> TConexaoBanco::Rodar(QSqlDatabase& banco, const QString& sql,
         }
         erro = consulta.lastError();
     }
-    if (erro.type() == QSqlError::ConnectionError || !banco.isOpen()) {
+    if (ConexaoPerdida(erro) || !banco.isOpen()) {
         banco.close();
+        throw ErroConexao(TextoErro(erro).toStdString());
     }
     throw Erro(TextoErro(erro).toStdString());
 }
 
 QList<QSqlRecord> TConexaoBanco::Consultar(const QString& sql, const TParametrosSql& parametros) {
-    QSqlDatabase banco = Banco();
+    bool jaAberta = false;
+    QSqlDatabase banco = Banco(&jaAberta);
+    try {
+        return Rodar(banco, sql, parametros, nullptr);
+    } catch (const ErroConexao&) {
+        // A statement that changes data is never sent twice: it may have run before the answer was lost.
+        if (!jaAberta || AlteraDados(sql)) {
+            throw;
+        }
+    }
+    banco = Banco();
     return Rodar(banco, sql, parametros, nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPair>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
@@ -38,15 +39,28 @@ class TConexaoBanco {
         using std::runtime_error::runtime_error;
     };
 
+    // A failure that means the connection itself is gone (the server was restarted or went away, the
+    // network failed): the connection has been closed, and its next use opens a new one.
+    class ErroConexao : public Erro {
+      public:
+        using Erro::Erro;
+    };
+    // Whether a failure means the connection is gone: Qt's connection error or Firebird's SQLCODE -902
+    // class (network read or write error, connection lost or shut down, server unavailable).
+    static bool ConexaoPerdida(const QSqlError& erro);
+
     TConexaoBanco(const QString& nome, TParametrosBanco parametros);
     ~TConexaoBanco();
     TConexaoBanco(const TConexaoBanco&) = delete;
     TConexaoBanco& operator=(const TConexaoBanco&) = delete;
 
     const QString& Caminho() const;
+    const TParametrosBanco& Parametros() const;
 
     // The calling thread's connection, opened when it is not. Throws Erro naming the file.
-    QSqlDatabase Banco();
+    // "jaAberta", when given, tells whether the connection was open before the call (and so may have
+    // been left on a server that went away since).
+    QSqlDatabase Banco(bool* jaAberta = nullptr);
     // Connects the calling thread with the log lines of a configuration load: nothing when it is open
     // and "reabrir" is false; otherwise closes, logs "Conectando ao banco de dados: " + path, opens
     // and logs "Conectado ao banco de dados: " + path. A failure to open throws Erro.
@@ -55,7 +69,9 @@ class TConexaoBanco {
     void Fechar();
     bool Aberta() const;
 
-    // Runs a query and returns its rows; the statement and its transaction are finished on return.
+    // Runs a query and returns its rows; the statement and its transaction are finished on return. A
+    // query that reads only and finds its connection gone (left on a server that was restarted since)
+    // runs once more on a new connection.
     QList<QSqlRecord> Consultar(const QString& sql, const TParametrosSql& parametros = {});
     // Runs one statement in its own transaction and commits it; returns the rows it affected.
     int Executar(const QString& sql, const TParametrosSql& parametros = {});
@@ -68,7 +84,8 @@ class TConexaoBanco {
     QSqlDatabase Registrar(const QString& nome);
     void Abrir(QSqlDatabase& banco) const;
     // Prepares, binds and runs one statement on "banco"; the rows of a query are read out and the
-    // statement finished before returning. A lost connection is closed so the next use reopens it.
+    // statement finished before returning. A lost connection is closed so the next use reopens it, and
+    // ErroConexao is thrown.
     QList<QSqlRecord> Rodar(QSqlDatabase& banco, const QString& sql, const TParametrosSql& parametros,
                             int* afetadas);
 

@@ -13,7 +13,8 @@
 //   t.Commit();
 class TTransacao {
   public:
-    // "conexao" must outlive the transaction. Throws TConexaoBanco::Erro when it cannot start.
+    // "conexao" must outlive the transaction. Throws TConexaoBanco::Erro when it cannot start. A
+    // connection found gone at the start (left on a server restarted since) is replaced once.
     explicit TTransacao(TConexaoBanco& conexao);
     ~TTransacao();
     TTransacao(const TTransacao&) = delete;

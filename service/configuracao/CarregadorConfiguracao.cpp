@@ -6,6 +6,7 @@
 
 #include "ArmazemConfiguracao.h"
 #include "ConexaoBanco.h"
+#include "ConfiguracaoLocal.h"
 #include "EsquemaBanco.h"
 #include "EtapasCarga.h"
 #include "ImportadorIni.h"
@@ -200,6 +201,11 @@ void TCarregadorConfiguracao::LerMensagensEServidorWeb() {
         m_p.tstSenhaWWW = Ler("WWWSENHA");
     }
     m_p.tstPastaWeb = m_ctx.pastaPrograma + QLatin1String(UntConst::kPastaWeb);
+    const TConfiguracaoLocal local(m_ctx.pastaPrograma);
+    m_p.tboServidorWWWTls = local.ServidorWwwTls();
+    m_p.tboAutServidorWWWHttp = local.AutServidorWwwHttp();
+    m_p.tstCertificadoWWW = m_ctx.pastaPrograma + QLatin1String(UntConst::kCertificadoWeb);
+    m_p.tstChaveWWW = m_ctx.pastaPrograma + QLatin1String(UntConst::kChaveWeb);
 }
 
 void TCarregadorConfiguracao::LerModuloRemoto() {

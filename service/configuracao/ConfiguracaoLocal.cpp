@@ -29,3 +29,11 @@ QString TConfiguracaoLocal::BancoLeituras() const {
 QString TConfiguracaoLocal::ChaveCifra() const {
     return Ler(QStringLiteral("CHAVECIFRA"), QStringLiteral("LUMAFRESCO"));
 }
+
+bool TConfiguracaoLocal::ServidorWwwTls() const {
+    return Ler(QStringLiteral("SERVIDORWWWTLS")) == QLatin1String("SIM");
+}
+
+bool TConfiguracaoLocal::AutServidorWwwHttp() const {
+    return Ler(QStringLiteral("AUTSERVIDORWWWHTTP")) == QLatin1String("SIM");
+}

@@ -24,6 +24,10 @@ class TConfiguracaoLocal {
     QString BancoLeituras() const;
     // CHAVECIFRA: key of the configuration-value cipher. Default "LUMAFRESCO".
     QString ChaveCifra() const;
+    // SERVIDORWWWTLS: "SIM" serves the status page over HTTPS. AUTSERVIDORWWWHTTP: "SIM" still takes
+    // Basic authentication over plain HTTP from other machines (migration only). Both off by default.
+    bool ServidorWwwTls() const;
+    bool AutServidorWwwHttp() const;
 
   private:
     QString m_pasta;

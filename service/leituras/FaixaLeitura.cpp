@@ -30,6 +30,16 @@ bool FaixaSimples(double valor, double minimo, double maximo) {
     return valor >= maximo || valor <= minimo;
 }
 
+bool TemperaturaForaDaFaixa(const TLinhaLeitura& linha) {
+    const std::optional<double> valor = ValorLeitura(linha.Temperatura);
+    return valor && FaixaSimples(*valor, linha.TemperaturaMinima, linha.TemperaturaMaxima);
+}
+
+bool UmidadeForaDaFaixa(const TLinhaLeitura& linha, bool alertarUmidade) {
+    const std::optional<double> valor = ValorLeitura(linha.Umidade);
+    return alertarUmidade && valor && FaixaSimples(*valor, linha.UmidadeMinima, linha.UmidadeMaxima);
+}
+
 namespace {
 
 long long Centesimos(double valor) {

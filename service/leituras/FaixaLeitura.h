@@ -29,6 +29,12 @@ double ValorNumerico(const QString& valor);
 // Out of range for the e-mail and SMS alerts: the limits themselves are out of range.
 bool FaixaSimples(double valor, double minimo, double maximo);
 
+// A row out of range as the e-mail and SMS alerts and the status page judge it: FaixaSimples on the
+// reading's number, the humidity only while humidity alerts are on. A sentinel or a text that is not a
+// number never is.
+bool TemperaturaForaDaFaixa(const TLinhaLeitura& linha);
+bool UmidadeForaDaFaixa(const TLinhaLeitura& linha, bool alertarUmidade);
+
 // Out of range for the dialer: against the limits already widened (minimum - 0.1, maximum + 0.1).
 // Compared in whole hundredths (readings have one decimal, limits at most two), so that a sum such as
 // 2.2 + 0.1 = 2.3000000000000003 still meets the reading 2.3.

@@ -64,4 +64,11 @@ struct TParametrosServico {
     QString tstUsuarioWWW;
     QString tstSenhaWWW;
     QString tstPastaWeb;  // program folder + "wwwroot"
+    // From ArvalisServico.ini (machine-local, not editable by the clients): SERVIDORWWWTLS (HTTPS with
+    // the certificate and key files of the program folder) and AUTSERVIDORWWWHTTP (Basic over plain
+    // HTTP from other machines, the migration switch).
+    bool tboServidorWWWTls = false;
+    bool tboAutServidorWWWHttp = false;
+    QString tstCertificadoWWW;  // program folder + "wwwcert.pem"
+    QString tstChaveWWW;        // program folder + "wwwkey.pem"
 };

@@ -51,6 +51,9 @@ int TExecutorServico::Executar() {
                                    ? QStringLiteral("Interface remota na porta %1").arg(container.Porta())
                                    : QStringLiteral("Interface remota indisponível"));
     const int resultado = m_aplicacao.exec();
+    // The remote connections end before the service object: each thread closes its own database
+    // connections as it ends, and a call answered during the stop still reaches its client.
     container.DefinirServico(nullptr);
+    container.Encerrar();
     return resultado;
 }

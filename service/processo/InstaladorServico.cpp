@@ -16,30 +16,28 @@ namespace {
 
 constexpr const char* kMarca = "# Arvalis: written by ArvalisServico --instalar";
 
-QString PastaUnidades() {
-    const QString pasta = qEnvironmentVariable("ARVALIS_PASTA_SYSTEMD");
-    return pasta.isEmpty() ? QStringLiteral("/etc/systemd/system") : pasta;
-}
-
 QString NomeUnidade() {
     return QLatin1String(UntConst::kNomeServico) + ".service";
 }
 
-QString CaminhoUnidade() {
-    return PastaUnidades() + '/' + NomeUnidade();
+QString CaminhoUnidade(const InstaladorServico::PastasUnidades& pastas) {
+    return pastas.administrador + '/' + NomeUnidade();
 }
 
-// The unit the package installed, when there is one (only looked for outside tests).
-QString UnidadeDoPacote() {
-    if (qEnvironmentVariableIsSet("ARVALIS_PASTA_SYSTEMD")) {
-        return {};
-    }
-    for (const char* pasta : {"/usr/lib/systemd/system/", "/lib/systemd/system/"}) {
-        if (QFileInfo::exists(QLatin1String(pasta) + NomeUnidade())) {
-            return QLatin1String(pasta) + NomeUnidade();
+// The unit in a package folder, when there is one.
+QString UnidadeDoPacote(const InstaladorServico::PastasUnidades& pastas) {
+    for (const QString& pasta : pastas.pacote) {
+        const QString caminho = pasta + '/' + NomeUnidade();
+        if (QFileInfo::exists(caminho)) {
+            return caminho;
         }
     }
     return {};
+}
+
+bool ComecaCom(const QString& caminho, const char* marca) {
+    QFile arquivo(caminho);
+    return arquivo.open(QIODevice::ReadOnly) && arquivo.readLine().startsWith(marca);
 }
 
 // systemd reads blanks, quotes, backslashes, "%" (its specifiers) and "$" in these lines itself: such a
@@ -50,8 +48,8 @@ bool CaminhoSimples(const QString& caminho) {
            std::none_of(caminho.begin(), caminho.end(), [](QChar c) { return especiais.contains(c); });
 }
 
-void RecarregarSystemd() {
-    if (qEnvironmentVariableIsSet("ARVALIS_PASTA_SYSTEMD") || !QFileInfo::exists("/run/systemd/system")) {
+void RecarregarSystemd(const InstaladorServico::PastasUnidades& pastas) {
+    if (!pastas.recarregarSystemd || !QFileInfo::exists("/run/systemd/system")) {
         return;
     }
     QProcess::execute(QStringLiteral("systemctl"), {QStringLiteral("daemon-reload")});
@@ -61,6 +59,17 @@ void RecarregarSystemd() {
 
 namespace InstaladorServico {
 
+PastasUnidades PastasUnidades::DoSistema() {
+    PastasUnidades pastas;
+    const QString pasta = qEnvironmentVariable("ARVALIS_PASTA_SYSTEMD");
+    if (!pasta.isEmpty()) {
+        pastas.administrador = pasta;
+        pastas.pacote.clear();
+        pastas.recarregarSystemd = false;
+    }
+    return pastas;
+}
+
 QString TextoUnidade(const QString& executavel, const QString& pastaPrograma) {
     return QString::fromUtf8(ModeloUnidade::kTexto)
         .replace(QLatin1String("@ARVALIS_MARCA@"), QLatin1String(kMarca))
@@ -68,9 +77,9 @@ QString TextoUnidade(const QString& executavel, const QString& pastaPrograma) {
         .replace(QLatin1String("@ARVALIS_PASTA@"), pastaPrograma);
 }
 
-Resultado Instalar(const QString& executavel, const QString& pastaPrograma) {
-    const QString caminho = CaminhoUnidade();
-    const QString existente = QFileInfo::exists(caminho) ? caminho : UnidadeDoPacote();
+Resultado Instalar(const QString& executavel, const QString& pastaPrograma, const PastasUnidades& pastas) {
+    const QString caminho = CaminhoUnidade(pastas);
+    const QString existente = QFileInfo::exists(caminho) ? caminho : UnidadeDoPacote(pastas);
     if (!existente.isEmpty()) {
         return {1, "O serviço " + QLatin1String(UntConst::kNomeServico) + " já está instalado (" + existente +
                        "); nada foi alterado."};
@@ -88,7 +97,7 @@ Resultado Instalar(const QString& executavel, const QString& pastaPrograma) {
         arquivo.write(TextoUnidade(executavel, pastaPrograma).toUtf8()) < 0 || !arquivo.commit()) {
         return {1, "Não foi possível gravar " + caminho + ": " + arquivo.errorString()};
     }
-    RecarregarSystemd();
+    RecarregarSystemd(pastas);
     QString mensagem = "Serviço " + QLatin1String(UntConst::kNomeServico) + " instalado em " + caminho + ".";
     if (::getpwnam("arvalis") == nullptr) {
         mensagem +=
@@ -102,21 +111,26 @@ Resultado Instalar(const QString& executavel, const QString& pastaPrograma) {
     return {0, mensagem};
 }
 
-Resultado Desinstalar() {
-    const QString caminho = CaminhoUnidade();
+Resultado Desinstalar(const PastasUnidades& pastas) {
+    const QString caminho = CaminhoUnidade(pastas);
     QFile arquivo(caminho);
     if (!arquivo.exists()) {
+        const QString doPacote = UnidadeDoPacote(pastas);
+        if (!doPacote.isEmpty() && ComecaCom(doPacote, ModeloUnidade::kMarcaPacote)) {
+            return {1, "A unidade " + doPacote +
+                           " pertence ao pacote arvalis-servico e é removida com ele (apt remove "
+                           "arvalis-servico); nada foi alterado."};
+        }
         return {1, "O serviço " + QLatin1String(UntConst::kNomeServico) +
                        " não está instalado; nada foi alterado."};
     }
-    if (!arquivo.open(QIODevice::ReadOnly) || !arquivo.readLine().startsWith(kMarca)) {
+    if (!ComecaCom(caminho, kMarca)) {
         return {1, "A unidade " + caminho + " não foi escrita por este programa; nada foi removido."};
     }
-    arquivo.close();
     if (!arquivo.remove()) {
         return {1, "Não foi possível remover " + caminho + ": " + arquivo.errorString()};
     }
-    RecarregarSystemd();
+    RecarregarSystemd(pastas);
     return {0, "Serviço " + QLatin1String(UntConst::kNomeServico) + " removido."};
 }
 

@@ -136,9 +136,14 @@ void TConexaoRemota::Fechar() {
     }
 }
 
+// At a stop: an answer still in the socket's buffers (a call that ended after the stop was asked for)
+// goes out first, without waiting for the peer; then the connection is cut.
 void TConexaoRemota::Encerrar() {
     ManipuladorExcecao::Proteger([this] {
         if (m_socket) {
+            if (m_socket->state() == QAbstractSocket::ConnectedState) {
+                m_socket->flush();
+            }
             m_socket->abort();
         }
         Terminar();

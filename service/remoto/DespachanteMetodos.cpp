@@ -7,6 +7,7 @@
 
 #include "CatalogoRemoto.h"
 #include "ProtocoloRemoto.h"
+#include "RecusaMetodo.h"
 
 namespace {
 
@@ -60,6 +61,11 @@ const QHash<QString, Chamada>& Tabela() {
     return tabela;
 }
 
+// The report's rows are written as JSON text as they come from the database, never held as a table.
+bool ResultadoEmTexto(const QString& nome) {
+    return nome == QLatin1String("GetRelatorio_Temp_Umid");
+}
+
 TRespostaMetodo Erro(int codigo, const QString& mensagem) {
     return {false, {}, codigo, mensagem, {}};
 }
@@ -88,6 +94,18 @@ TRespostaMetodo TDespachanteMetodos::Executar(const QString& metodo, const QJson
         m_metodos = std::make_unique<TServerMethods>(m_vinculo, m_log, m_tempos, m_conexao);
     }
     m_metodos->LimparMotivo();
+    if (ResultadoEmTexto(nome)) {
+        QStringList texto;
+        for (const QVariant& v : *argumentos) {
+            texto.append(v.toString());
+        }
+        try {
+            const std::optional<QByteArray> json = m_metodos->GetRelatorio_Temp_UmidJson(texto);
+            return {true, QJsonValue::Null, 0, {}, json.value_or(QByteArray("null"))};
+        } catch (const TRecusaMetodo& r) {
+            return Erro(r.Codigo(), r.Mensagem());
+        }
+    }
     TRespostaMetodo r{true, (*chamada)(*m_metodos, *argumentos), 0, {}, {}};
     r.motivo = m_metodos->Motivo();
     return r;

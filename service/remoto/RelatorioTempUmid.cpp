@@ -1,6 +1,7 @@
 #include "RelatorioTempUmid.h"
 
 #include <mutex>
+#include <optional>
 
 #include <QHash>
 #include <QRegularExpression>
@@ -8,8 +9,12 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "ConexaoBanco.h"
 #include "IServicoRemoto.h"
 #include "ManipuladorExcecao.h"
+#include "PeriodoRelatorio.h"
+#include "ProtocoloRemoto.h"
+#include "RecusaMetodo.h"
 #include "UntConfigIni.h"
 #include "VinculoServico.h"
 
@@ -42,7 +47,18 @@ QHash<QString, TSensorRelatorio> SensoresPorNumero(const QList<TRegistroSensor>&
 
 // How each report column is filled, worked out once per call from the statement's own columns.
 struct TColunaLinha {
-    enum class Origem { Sensor, Data, TempMin, TempMax, UmidMin, UmidMax, Evento, Numero, Texto } origem;
+    enum class Origem {
+        Sensor,
+        Data,
+        TempMin,
+        TempMax,
+        UmidMin,
+        UmidMax,
+        Evento,
+        SensorEvento,
+        Numero,
+        Texto
+    } origem;
     int campo;  // index in the statement's row, -1 when the statement has no such column
 };
 
@@ -52,17 +68,23 @@ QList<TColunaLinha> PlanoLinha(const QSqlRecord& registro) {
         {QStringLiteral("TERMOMETRO"), O::Sensor}, {QStringLiteral("DTGRAVACAO"), O::Data},
         {QStringLiteral("TEMPMIN"), O::TempMin},   {QStringLiteral("TEMPMAX"), O::TempMax},
         {QStringLiteral("UMIDMIN"), O::UmidMin},   {QStringLiteral("UMIDMAX"), O::UmidMax},
-        {QStringLiteral("DSEVENTO"), O::Evento}};
+        {QStringLiteral("DSEVENTO"), O::Evento},   {QStringLiteral("SENSOREVENTO"), O::SensorEvento}};
     QList<TColunaLinha> plano;
     for (const TColunaRemota& c : TRelatorioTempUmid::Colunas()) {
-        const O padrao = c.tipo == TipoColuna::Real ? O::Numero : O::Texto;
+        const O padrao = c.tipo == TipoColuna::Texto ? O::Texto : O::Numero;
         plano.append({especiais.value(c.nome, padrao), registro.indexOf(c.nome)});
     }
     return plano;
 }
 
+// Events of the remote module (kinds 8 to 10) name it where the others name a sensor.
+bool EventoDoModulo(const QVariant& tipo) {
+    const int t = tipo.toInt();
+    return t >= 8 && t <= 10;
+}
+
 QVariantList Linha(const QSqlQuery& consulta, const QList<TColunaLinha>& plano,
-                   const QHash<QString, TSensorRelatorio>& sensores) {
+                   const QHash<QString, TSensorRelatorio>& sensores, int campoTipoEvento) {
     using O = TColunaLinha::Origem;
     const auto valor = [&consulta](int campo) { return campo < 0 ? QVariant() : consulta.value(campo); };
     const TRegistroSensor* sensor = sensores.value(consulta.value(1).toString().trimmed()).registro;
@@ -104,6 +126,17 @@ QVariantList Linha(const QSqlQuery& consulta, const QList<TColunaLinha>& plano,
                     linha.append(v.isNull() ? QVariant() : QVariant(v.toString()));
                 }
                 break;
+            case O::SensorEvento: {
+                if (v.isNull()) {
+                    linha.append(QVariant());
+                } else if (EventoDoModulo(valor(campoTipoEvento))) {
+                    linha.append(QString::fromUtf8("Módulo remoto"));
+                } else {
+                    const auto s = sensores.constFind(v.toString().trimmed());
+                    linha.append(s != sensores.cend() ? s->rotulo : v.toString().trimmed());
+                }
+                break;
+            }
             case O::Numero:
                 linha.append(v.isNull() ? QVariant() : QVariant(v.toDouble()));
                 break;
@@ -129,7 +162,9 @@ QList<TColunaRemota> TRelatorioTempUmid::Colunas() {
             real("TEMPMIN"),
             real("TEMPMAX"),
             real("UMIDMIN"),
-            real("UMIDMAX")};
+            real("UMIDMAX"),
+            {QStringLiteral("TPEVENTO"), TipoColuna::Inteiro, 0, false},
+            {QStringLiteral("SENSOREVENTO"), TipoColuna::Texto, 25, false}};
 }
 
 QString TRelatorioTempUmid::Instrucao(QChar tipoRel, QChar tipoLeitura) {
@@ -140,7 +175,7 @@ QString TRelatorioTempUmid::Instrucao(QChar tipoRel, QChar tipoLeitura) {
     QStringList linhas;
     if (tipoRel == u'E') {
         linhas = {QStringLiteral("SELECT DTGRAVACAO DTGRAVACAO,0 AS TERMOMETRO, 0  as VALOR, 0 as VALOR1,"),
-                  QStringLiteral("E.dsevento,"),
+                  QStringLiteral("E.dsevento, E.TPEVENTO, E.TERMOMETRO AS SENSOREVENTO,"),
                   QStringLiteral("0 AS TEMPMIN, 0 AS TEMPMAX, 0 AS UMIDMIN, 0 AS UMIDMAX"),
                   QStringLiteral("FROM EVENTO E"),
                   QStringLiteral("WHERE E.tpEvento  in (1,2,3,4,5,6,7,8,9,10,11,12)"),
@@ -217,7 +252,8 @@ void TRelatorioTempUmid::Verificar(const TArgumentosRelatorio& a) {
         falhar("Data Final" + o + "invalido!");
 }
 
-std::optional<TTabelaRemota> TRelatorioTempUmid::Executar(const TArgumentosRelatorio& a) {
+bool TRelatorioTempUmid::Consultar(const TArgumentosRelatorio& a,
+                                   const std::function<void(QVariantList&&)>& saida) {
     std::scoped_lock vez(g_travaRelatorio);
     QString fase = QStringLiteral("Inicio ");
     try {
@@ -232,31 +268,70 @@ std::optional<TTabelaRemota> TRelatorioTempUmid::Executar(const TArgumentosRelat
                 ("'" + (inicio ? a.pstDtFinal : a.pstDtInicio) + QStringLiteral("' não é uma data válida"))
                     .toStdString());
         }
+        if (PeriodoRelatorio::Excede(*inicio, *fim)) {
+            const QString texto = PeriodoRelatorio::TextoExcesso(*inicio, *fim);
+            Log("GetRELATORIO_TEMP_UMID " + fase + " " + texto);
+            throw TRecusaMetodo(ProtocoloRemoto::kErroArgumentos, texto);
+        }
         TVinculoServico::TUso uso(m_vinculo);
         IServicoRemoto& s = uso.Servico();
-        QSqlQuery consulta(s.ConexaoLeituras());
-        consulta.setForwardOnly(true);  // rows go straight into the report table, not into a cache first
-        if (!consulta.prepare(sql)) {
-            throw std::runtime_error(consulta.lastError().text().toStdString());
-        }
-        if (tipoRel != u'E') {
-            consulta.bindValue(QStringLiteral(":Termometro"), a.pstSensor);
-        }
-        consulta.bindValue(QStringLiteral(":dtIni"), QDateTime(*inicio, QTime(0, 0, 0)));
-        consulta.bindValue(QStringLiteral(":dtFin"), QDateTime(*fim, QTime(23, 59, 59)));
-        if (!consulta.exec()) {
-            throw std::runtime_error(consulta.lastError().text().toStdString());
+        std::optional<QSqlQuery> consulta;
+        for (int tentativa = 1;; ++tentativa) {
+            QSqlDatabase banco = s.ConexaoLeituras();
+            consulta.emplace(banco);
+            consulta->setForwardOnly(true);  // rows go straight out, not into a cache first
+            bool ok = consulta->prepare(sql);
+            if (ok) {
+                if (tipoRel != u'E') {
+                    consulta->bindValue(QStringLiteral(":Termometro"), a.pstSensor);
+                }
+                consulta->bindValue(QStringLiteral(":dtIni"), QDateTime(*inicio, QTime(0, 0, 0)));
+                consulta->bindValue(QStringLiteral(":dtFin"), QDateTime(*fim, QTime(23, 59, 59)));
+                ok = consulta->exec();
+            }
+            if (ok) {
+                break;
+            }
+            const QSqlError erro = consulta->lastError();
+            consulta.reset();
+            if (!TConexaoBanco::ConexaoPerdida(erro)) {
+                throw std::runtime_error(erro.text().toStdString());
+            }
+            // This thread's connection was left on a server that went away (or was restarted): closed, so
+            // that the next use opens a new one; a read is safely asked once more.
+            banco.close();
+            if (tentativa == 2) {
+                throw std::runtime_error(erro.text().toStdString());
+            }
         }
         const QList<TRegistroSensor> sensores = s.ListaSensores();
         const QHash<QString, TSensorRelatorio> porNumero = SensoresPorNumero(sensores);
-        const QList<TColunaLinha> plano = PlanoLinha(consulta.record());
-        TTabelaRemota teRel(Colunas());
-        while (consulta.next()) {
-            teRel.AdicionarLinha(Linha(consulta, plano, porNumero));
+        const QList<TColunaLinha> plano = PlanoLinha(consulta->record());
+        const int campoTipoEvento = consulta->record().indexOf(QStringLiteral("TPEVENTO"));
+        while (consulta->next()) {
+            saida(Linha(*consulta, plano, porNumero, campoTipoEvento));
         }
-        return teRel;
+        return true;
+    } catch (const TRecusaMetodo&) {
+        throw;
     } catch (const std::exception& e) {
         Log("GetRELATORIO_TEMP_UMID " + fase + " " + ManipuladorExcecao::MensagemDe(e));
     }
-    return std::nullopt;
+    return false;
+}
+
+std::optional<TTabelaRemota> TRelatorioTempUmid::Executar(const TArgumentosRelatorio& a) {
+    TTabelaRemota teRel(Colunas());
+    if (!Consultar(a, [&teRel](QVariantList&& linha) { teRel.AdicionarLinha(std::move(linha)); })) {
+        return std::nullopt;
+    }
+    return teRel;
+}
+
+std::optional<QByteArray> TRelatorioTempUmid::ExecutarJson(const TArgumentosRelatorio& a) {
+    TTextoTabelaJson texto(Colunas());
+    if (!Consultar(a, [&texto](QVariantList&& linha) { texto.AdicionarLinha(std::move(linha)); })) {
+        return std::nullopt;
+    }
+    return texto.Concluir();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -23,15 +25,20 @@ struct TArgumentosRelatorio {
 };
 
 // The report query: checks the arguments, runs the statement of the report kind on the readings
-// database and builds the report table with each sensor's name and limits from the sensor list. Report
-// calls of all connections run one after the other (one process-wide lock around the whole call).
-// Failures are logged as "GetRELATORIO_TEMP_UMID " + phase + " " + message and give no table.
+// database and builds the report table with each sensor's name and limits from the sensor list; event
+// reports also carry each event's kind and sensor (columns TPEVENTO and SENSOREVENTO). Report calls of
+// all connections run one after the other (one process-wide lock around the whole call). A period of
+// more than 31 calendar days (PeriodoRelatorio) is refused with TRecusaMetodo; other failures are logged
+// as "GetRELATORIO_TEMP_UMID " + phase + " " + message and give no table.
 class TRelatorioTempUmid {
   public:
     // "vinculo" and "log" must outlive the object.
     TRelatorioTempUmid(TVinculoServico& vinculo, TConfigIni& log) : m_vinculo(vinculo), m_log(log) {}
 
     std::optional<TTabelaRemota> Executar(const TArgumentosRelatorio& a);
+    // The same table as JSON text, written row by row as the database gives them: a month of readings
+    // is never held as a table, and the answer is built once.
+    std::optional<QByteArray> ExecutarJson(const TArgumentosRelatorio& a);
 
     // The statement for a report kind, lines joined by CR LF.
     static QString Instrucao(QChar tipoRel, QChar tipoLeitura);
@@ -40,6 +47,8 @@ class TRelatorioTempUmid {
     static QList<TColunaRemota> Colunas();
 
   private:
+    // Runs the query and hands every row to "linha"; false after a logged failure.
+    bool Consultar(const TArgumentosRelatorio& a, const std::function<void(QVariantList&&)>& linha);
     void Verificar(const TArgumentosRelatorio& a);
     void Log(const QString& linha) noexcept;
 

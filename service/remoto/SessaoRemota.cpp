@@ -66,9 +66,9 @@ TSaidaSessao TSessaoRemota::LinhaLongaDemais() {
 }
 
 // A result too long for one frame is never sent: the caller gets an error that says so.
-TSaidaSessao TSessaoRemota::Responder(const TMensagemRpc& chamada, const QJsonValue& resultado,
-                                      const QString& motivo) {
-    QByteArray resposta = QuadroRpc::Resposta(chamada.id, resultado, motivo);
+TSaidaSessao TSessaoRemota::Responder(const TMensagemRpc& chamada, const TRespostaMetodo& r) {
+    QByteArray resposta = r.resultadoTexto.isEmpty() ? QuadroRpc::Resposta(chamada.id, r.resultado, r.motivo)
+                                                     : QuadroRpc::RespostaTexto(chamada.id, r.resultadoTexto);
     const qsizetype tamanho = resposta.size() - 1;  // without "\n"
     if (tamanho <= m_parametros.tamanhoMaximoResultado) {
         return {std::move(resposta), false};
@@ -114,7 +114,7 @@ TSaidaSessao TSessaoRemota::Receber(const QByteArray& linha) {
     if (!r.ok) {
         return ErroProtocolo(d.mensagem.id, r.codigoErro, r.mensagem);
     }
-    return Responder(d.mensagem, r.resultado, r.motivo);
+    return Responder(d.mensagem, r);
 }
 
 TSaidaSessao TSessaoRemota::Autenticar(const TMensagemRpc& chamada) {

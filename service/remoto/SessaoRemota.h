@@ -10,6 +10,7 @@
 class TConfigIni;
 class TDespachanteMetodos;
 struct TMensagemRpc;
+struct TRespostaMetodo;
 
 // What a session wants sent back, and whether the connection must close after it.
 struct TSaidaSessao {
@@ -47,8 +48,7 @@ class TSessaoRemota {
 
   private:
     TSaidaSessao Autenticar(const TMensagemRpc& chamada);
-    TSaidaSessao Responder(const TMensagemRpc& chamada, const QJsonValue& resultado,
-                           const QString& motivo = {});
+    TSaidaSessao Responder(const TMensagemRpc& chamada, const TRespostaMetodo& resposta);
     TSaidaSessao Recusar(const QJsonValue& id, int codigo, const QString& mensagem, const QString& motivo);
     TSaidaSessao ErroProtocolo(const QJsonValue& id, int codigo, const QString& mensagem);
     void Log(const QString& linha) noexcept;

@@ -61,7 +61,7 @@ void TServerContainer::Escutar() {
         Qt::BlockingQueuedConnection);
 }
 
-TServerContainer::~TServerContainer() {
+void TServerContainer::Encerrar() {
     if (m_servidor) {
         QMetaObject::invokeMethod(
             m_ancora.get(),
@@ -71,6 +71,10 @@ TServerContainer::~TServerContainer() {
             },
             Qt::BlockingQueuedConnection);
     }
+}
+
+TServerContainer::~TServerContainer() {
+    Encerrar();
     m_thread->quit();
     m_thread->wait();
     m_ancora.reset();  // its thread has ended

@@ -22,6 +22,7 @@ class TServidorTcpRemoto;
 //   TServerContainer container(log, TConfiguracaoRemota::LerArquivoIni(pasta, log));
 //   TFRMServMonitor servico; ... container.DefinirServico(&servico);
 //   ...  container.DefinirServico(nullptr);                 // before the service object goes
+//        container.Encerrar();
 class TServerContainer {
   public:
     // "log" must outlive the container. A port that cannot be opened is logged; Escutando() tells.
@@ -34,6 +35,10 @@ class TServerContainer {
     quint16 Porta() const { return m_porta; }
     // Sets (or withdraws, with nullptr) the service object; waits for calls still using the old one.
     void DefinirServico(IServicoRemoto* servico) { m_vinculo.Definir(servico); }
+    // Stops listening and closes every connection (each sends what it has first) and joins its thread,
+    // so everything a connection's thread holds (its database connections) is let go there. The
+    // destructor does it too; afterwards the container answers nothing.
+    void Encerrar();
     int ConexoesAtivas() const;
 
   private:

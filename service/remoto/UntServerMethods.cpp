@@ -12,6 +12,7 @@
 #include "GradeRemota.h"
 #include "NumeroDecimal.h"
 #include "RegrasMetodos.h"
+#include "RecusaMetodo.h"
 #include "RelatorioTempUmid.h"
 #include "TextoLatin1.h"
 #include "UntConfigIni.h"
@@ -608,6 +609,16 @@ TServerMethods::Tabela TServerMethods::GetRelatorio_Temp_Umid(
     const QString& pstSensor, const QString& pstTipoLeitura, const QString& pstTipoRel,
     const QString& pstDtInicio, const QString& pstDtFinal) {
     TRelatorioTempUmid relatorio(m_vinculo, m_log);
-    return relatorio.Executar({pstSeparadorDecimal, pstParamFormatDate, pstParamFormatTime, pstSensor,
-                               pstTipoLeitura, pstTipoRel, pstDtInicio, pstDtFinal});
+    try {
+        return relatorio.Executar({pstSeparadorDecimal, pstParamFormatDate, pstParamFormatTime, pstSensor,
+                                   pstTipoLeitura, pstTipoRel, pstDtInicio, pstDtFinal});
+    } catch (const TRecusaMetodo&) {
+        return std::nullopt;  // already logged
+    }
+}
+
+std::optional<QByteArray> TServerMethods::GetRelatorio_Temp_UmidJson(const QStringList& a) {
+    TRelatorioTempUmid relatorio(m_vinculo, m_log);
+    return relatorio.ExecutarJson(
+        {a.value(0), a.value(1), a.value(2), a.value(3), a.value(4), a.value(5), a.value(6), a.value(7)});
 }

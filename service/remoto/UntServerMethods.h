@@ -84,6 +84,9 @@ class TServerMethods {
                                   const QString& pstParamFormatTime, const QString& pstSensor,
                                   const QString& pstTipoLeitura, const QString& pstTipoRel,
                                   const QString& pstDtInicio, const QString& pstDtFinal);
+    // The same report as the JSON text of its table, written as the rows come (nullopt after a
+    // failure); a period too long raises TRecusaMetodo, which the remote interface answers as an error.
+    std::optional<QByteArray> GetRelatorio_Temp_UmidJson(const QStringList& argumentos);
 
   private:
     template <typename F>

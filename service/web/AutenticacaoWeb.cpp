@@ -56,4 +56,8 @@ QByteArray Desafio(const QString& realm) {
     return "Basic realm=\"" + r + "\"";
 }
 
+bool SenhaPermitida(const QHostAddress& cliente, bool tls, bool permitirHttp) {
+    return tls || permitirHttp || cliente.isLoopback();
+}
+
 }  // namespace AutenticacaoWeb

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QString>
 
 // HTTP Basic authentication of the web server: reads the Authorization header and checks it against
@@ -22,5 +23,10 @@ bool IguaisTempoConstante(const QByteArray& a, const QByteArray& b);
 
 // The WWW-Authenticate value for a realm.
 QByteArray Desafio(const QString& realm);
+
+// Whether a password may be asked of and taken from this client: over TLS always; over plain HTTP only
+// from this machine (loopback), unless "permitirHttp" (AUTSERVIDORWWWHTTP=SIM, the migration switch)
+// accepts it from the network too, where it travels readable.
+bool SenhaPermitida(const QHostAddress& cliente, bool tls, bool permitirHttp);
 
 }  // namespace AutenticacaoWeb

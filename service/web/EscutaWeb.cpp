@@ -1,5 +1,6 @@
 #include "EscutaWeb.h"
 
+#include <QSslSocket>
 #include <QTcpSocket>
 
 TEscutaWeb::TEscutaWeb(const TLimitesWeb& limites, const std::atomic<bool>& bloqueio,
@@ -8,10 +9,31 @@ TEscutaWeb::TEscutaWeb(const TLimitesWeb& limites, const std::atomic<bool>& bloq
     setListenBacklogSize(limites.backlog);
 }
 
-void TEscutaWeb::incomingConnection(qintptr descritor) {
-    auto* socket = new QTcpSocket(this);
+QTcpSocket* TEscutaWeb::NovoSocket(qintptr descritor) {
+    const std::optional<QSslConfiguration> tls = m_tls ? m_tls() : std::nullopt;
+    if (!tls) {
+        auto* socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(descritor)) {
+            delete socket;
+            return nullptr;
+        }
+        return socket;
+    }
+    // The request is read once the handshake is done; a client that does not finish it is closed by
+    // its connection's idle limit like any silent one.
+    auto* socket = new QSslSocket(this);
+    socket->setSslConfiguration(*tls);
     if (!socket->setSocketDescriptor(descritor)) {
         delete socket;
+        return nullptr;
+    }
+    socket->startServerEncryption();
+    return socket;
+}
+
+void TEscutaWeb::incomingConnection(qintptr descritor) {
+    QTcpSocket* socket = NovoSocket(descritor);
+    if (!socket) {
         return;
     }
     if (m_conexoes >= m_limites.conexoes) {

@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QThread>
 
+#include "ConfiguracaoTlsWeb.h"
 #include "Cp1252.h"
 #include "GeradorPaginaWeb.h"
 #include "ManipuladorExcecao.h"
@@ -39,6 +40,7 @@ TConfiguracaoWeb Configuracao(const TParametrosServico& p) {
     c.documentoPadrao = QLatin1String(TFDMPagWeb::kDocumentoPadrao);
     c.versao = UntControleVersao::RetornaVersao();
     c.autenticar = p.tboAutServidorWWW;
+    c.autenticarHttp = p.tboAutServidorWWWHttp;
     if (c.autenticar) {
         c.usuario = p.tstUsuarioWWW;
         c.senha = p.tstSenhaWWW;
@@ -100,11 +102,14 @@ void TFDMPagWeb::StopWebServer() {
 }
 
 void TFDMPagWeb::IniciarNaThread(const TParametrosServico& parametros) {
-    const TConfiguracaoWeb configuracao = Configuracao(parametros);
+    TConfiguracaoWeb configuracao = Configuracao(parametros);
     const QString porta = QString::number(parametros.tinPortaWeb);
     m_log.GravarLog("Diretorio Default para Doc WebServer:" + configuracao.pastaWeb);
     m_log.GravarLog("Nome do Default Doc WebServer:" + configuracao.documentoPadrao);
     m_log.GravarLog("Porta WebServer:" + porta);
+    if (parametros.tboServidorWWWTls && !CarregarTls(parametros, configuracao)) {
+        return;
+    }
     const bool portaValida = parametros.tinPortaWeb >= 0 && parametros.tinPortaWeb <= 65535;
     const auto numero = static_cast<quint16>(portaValida ? parametros.tinPortaWeb : 0);
     if (HttpServer1 && portaValida && (numero == 0 || HttpServer1->Porta() == numero)) {
@@ -133,6 +138,33 @@ void TFDMPagWeb::IniciarNaThread(const TParametrosServico& parametros) {
         HttpServer1->Configurar(configuracao);
         m_log.GravarLog("Servidor Web mantido na Porta " + QString::number(HttpServer1->Porta()));
     }
+}
+
+// HTTPS asked for: the certificate and key go into "configuracao". When they cannot be used the page is
+// never served over plain HTTP instead: a running HTTPS server keeps its previous certificate (with the
+// new settings), a running plain one stops. False when nothing more is to be done.
+bool TFDMPagWeb::CarregarTls(const TParametrosServico& parametros, TConfiguracaoWeb& configuracao) {
+    const ConfiguracaoTlsWeb::TResultado tls = ConfiguracaoTlsWeb::Carregar(
+        parametros.tstCertificadoWWW, parametros.tstChaveWWW, QDateTime::currentDateTime());
+    for (const QString& aviso : tls.avisos) {
+        m_log.GravarLog("Servidor Web HTTPS: " + aviso);
+    }
+    if (tls.ssl) {
+        configuracao.tls = tls.ssl;
+        m_log.GravarLog("Servidor Web HTTPS (TLS 1.2 ou mais novo), certificado " + tls.descricao);
+        return true;
+    }
+    m_log.GravarLog(QStringLiteral("**** Unable to start server ****"));
+    m_log.GravarLog("**** HTTPS: " + tls.erro + " ****");
+    if (HttpServer1 && HttpServer1->Tls()) {
+        configuracao.tls = HttpServer1->Tls();
+        HttpServer1->Configurar(configuracao);
+        m_log.GravarLog("Servidor Web mantido na Porta " + QString::number(HttpServer1->Porta()) +
+                        " com o certificado anterior");
+    } else if (HttpServer1) {
+        PararNaThread();
+    }
+    return false;
 }
 
 void TFDMPagWeb::PararNaThread() {

@@ -13,6 +13,7 @@
 
 class TConfigIni;
 class TServidorWeb;
+struct TConfiguracaoWeb;
 
 // The web module of the service: writes the status page "index.html" into the web folder and runs
 // the HTTP server that publishes that folder. The page is written by the monitoring worker; the
@@ -36,9 +37,10 @@ class TFDMPagWeb : public QObject {
     // the caller and leave the previous page in place. Any thread.
     void GerarLayoutHtmlUmidade(const TEstadoPagina& estado, const QString& pastaWeb);
 
-    // Applies the web settings of a configuration load and listens; a running server keeps its
-    // connections unless the port changed. A new port is opened before the old one is closed: when it
-    // cannot be opened, the running server stays on its port (with the new settings). Logs what it does.
+    // Applies the web settings of a configuration load and listens (over HTTPS with
+    // tboServidorWWWTls); a running server keeps its connections unless the port changed. A new port is
+    // opened before the old one is closed: when it cannot be opened, the running server stays on its port
+    // (with the new settings). Logs what it does.
     void StartWebServer(const TParametrosServico& parametros);
     // Stops listening and drops every connection; logs "Parando Servidor WWW".
     void StopWebServer();
@@ -59,6 +61,7 @@ class TFDMPagWeb : public QObject {
 
   private:
     void IniciarNaThread(const TParametrosServico& parametros);
+    bool CarregarTls(const TParametrosServico& parametros, TConfiguracaoWeb& configuracao);
     void PararNaThread();
     bool NaThreadPropria() const;
 

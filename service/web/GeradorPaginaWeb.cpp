@@ -31,6 +31,11 @@ QStringList Cabeca(const QString& titulo) {
         "<META NAME=\"GENERATOR\" CONTENT=\"" + titulo + "\">",
         QStringLiteral("<META NAME=\"CREATED\" CONTENT=\"20051117\">"),
         QStringLiteral("<META NAME=\"CHANGED\" CONTENT=\"20051117\">"),
+        // Phones lay the page out at their own width (and not at 980 px, shrunk to unreadable text).
+        QStringLiteral("<META NAME=\"viewport\" CONTENT=\"width=device-width, initial-scale=1\">"),
+        // No icon of its own: browsers then ask for none (a request for /favicon.ico would end in 404, an
+        // error in their console at every reload).
+        QStringLiteral("<LINK REL=\"icon\" HREF=\"data:,\">"),
         QStringLiteral("<STYLE>"),
         QStringLiteral("<!--"),
         QStringLiteral("@page { margin: 2cm }"),
@@ -42,6 +47,33 @@ QStringList Cabeca(const QString& titulo) {
         QStringLiteral("TH P.western { so-language: en-US; font-style: italic }"),
         QStringLiteral("TH P.cjk { font-style: italic }"),
         QStringLiteral("TH P.ctl { font-style: italic }"),
+        // On a narrow screen (a phone) the logo shrinks to the screen and each sensor's row becomes a
+        // card: its name across, temperature and humidity below, then the four limits, each under its
+        // caption; the header rows are hidden. Wider screens keep the table as it is.
+        QStringLiteral("IMG { max-width: 100%; height: auto }"),
+        QStringLiteral("@media (max-width: 600px) {"),
+        QStringLiteral("BODY { margin: 4px }"),
+        QStringLiteral("TABLE { width: 100%; height: auto }"),
+        QStringLiteral("TH { width: auto }"),
+        QStringLiteral("TABLE[BORDER=\"1\"], TABLE[BORDER=\"1\"] TBODY { display: block }"),
+        QStringLiteral("TABLE[BORDER=\"1\"] TR:nth-child(-n+2) { display: none }"),
+        QStringLiteral("TABLE[BORDER=\"1\"] TR { display: grid; grid-template-columns: repeat(4, 1fr); "
+                       "margin-bottom: 8px }"),
+        QStringLiteral("TABLE[BORDER=\"1\"] TD { display: block; width: auto }"),
+        QStringLiteral("TABLE[BORDER=\"1\"] TD P { margin: 0 }"),
+        QStringLiteral(
+            "TABLE[BORDER=\"1\"] TD:nth-child(1) { grid-column: span 4; background-color: #b3b3b3 }"),
+        QStringLiteral("TABLE[BORDER=\"1\"] TD:nth-child(2), TABLE[BORDER=\"1\"] TD:nth-child(3) { "
+                       "grid-column: span 2 }"),
+        QStringLiteral("TABLE[BORDER=\"1\"] TD:nth-child(n+2)::before { display: block; text-align: center; "
+                       "font: italic bold 13px Arial, sans-serif }"),
+        QStringLiteral("TABLE[BORDER=\"1\"] TD:nth-child(2)::before { content: \"Temperatura\" }"),
+        QStringLiteral("TABLE[BORDER=\"1\"] TD:nth-child(3)::before { content: \"Umidade\" }"),
+        QStringLiteral("TABLE[BORDER=\"1\"] TD:nth-child(4)::before { content: \"Temp. min.\" }"),
+        QStringLiteral("TABLE[BORDER=\"1\"] TD:nth-child(5)::before { content: \"Temp. max.\" }"),
+        QStringLiteral("TABLE[BORDER=\"1\"] TD:nth-child(6)::before { content: \"Umid. Min.\" }"),
+        QStringLiteral("TABLE[BORDER=\"1\"] TD:nth-child(7)::before { content: \"Umid. Max.\" }"),
+        QStringLiteral("}"),
         QStringLiteral("-->"),
         QStringLiteral("</STYLE>"),
         QStringLiteral("</HEAD>"),
@@ -144,12 +176,6 @@ TextoValor TextoLeitura(const QString& valor, const QString& sensor,
     return {formatar(NumeroObrigatorio(valor, sensor)), false};
 }
 
-// Out of range: at or beyond a limit. Sentinels and unreadable values never are.
-bool ForaDaFaixa(const QString& valor, double minimo, double maximo) {
-    const std::optional<double> v = FaixaLeitura::ValorLeitura(valor);
-    return v && FaixaLeitura::FaixaSimples(*v, minimo, maximo);
-}
-
 QStringList Celula(const QString& abertura, const QString& texto, bool negrito) {
     return {abertura,
             "<P CLASS=\"western\" ALIGN=CENTER><font face=\"Arial\" size=\"2\">" +
@@ -167,8 +193,8 @@ QStringList LinhaSensor(const TLinhaLeitura& r, bool alertarUmidade, const QStri
     const auto umid = [&](double x) { return GeradorPaginaWeb::FormatarUmidadeWeb(x, sep); };
     const TextoValor t = TextoLeitura(r.Temperatura, r.NomeSensor, temp);
     const TextoValor u = TextoLeitura(r.Umidade, r.NomeSensor, umid);
-    const bool tf = t.marcado || ForaDaFaixa(r.Temperatura, r.TemperaturaMinima, r.TemperaturaMaxima);
-    const bool hf = u.marcado || (alertarUmidade && ForaDaFaixa(r.Umidade, r.UmidadeMinima, r.UmidadeMaxima));
+    const bool tf = t.marcado || FaixaLeitura::TemperaturaForaDaFaixa(r);
+    const bool hf = u.marcado || FaixaLeitura::UmidadeForaDaFaixa(r, alertarUmidade);
     QStringList l{QStringLiteral("    <tr>")};
     l += Celula(QStringLiteral("<TD WIDTH=301 >"), r.NomeSensor.toHtmlEscaped(), tf);
     const bool semSensor = r.Temperatura == QLatin1String(UntConst::kValorSemSensor);

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 
 #include "FaixaLeitura.h"
+#include "UntConst.h"
 
 void TPainelMetricas::Publicar(const TMetricas& metricas) {
     std::lock_guard trava(m_mutex);
@@ -35,10 +36,6 @@ double ValorOuNaN(const QString& texto) {
     return v ? *v : std::nan("");
 }
 
-bool Sim(const QString& flag) {
-    return flag == QLatin1String("S");
-}
-
 // One metric family: its HELP and TYPE lines, then one sample per sensor.
 class TFamilia {
   public:
@@ -56,9 +53,14 @@ class TFamilia {
     QByteArray m_nome;
 };
 
+// The name as shown: NOMESENSOR is a blank-padded CHAR column.
+QString Nome(const TLinhaLeitura& l) {
+    return l.NomeSensor.trimmed();
+}
+
 QByteArray Rotulos(const TLinhaLeitura& l, const char* extra = nullptr) {
-    QByteArray r = "sensor=\"" + EscaparRotulo(l.Termometro).toUtf8() + "\",nome=\"" +
-                   EscaparRotulo(l.NomeSensor).toUtf8() + '"';
+    QByteArray r = "sensor=\"" + EscaparRotulo(l.Termometro.trimmed()).toUtf8() + "\",nome=\"" +
+                   EscaparRotulo(Nome(l)).toUtf8() + '"';
     if (extra) {
         r += ',' + QByteArray(extra);
     }
@@ -121,10 +123,21 @@ QByteArray TextoPrometheus(const TMetricas& m) {
         }
     }
     {
-        TFamilia f(s, "arvalis_fora_faixa", "1 quando a leitura esta fora da faixa, como na grade.");
+        TFamilia f(s, "arvalis_fora_faixa",
+                   "1 quando a leitura esta no limite ou alem dele, como na pagina de status.");
         for (const TLinhaLeitura& l : m.leituras) {
-            f.Amostra(Rotulos(l, "grandeza=\"temperatura\""), Sim(l.ForaFaixa) ? 1 : 0);
-            f.Amostra(Rotulos(l, "grandeza=\"umidade\""), Sim(l.ForaFaixaUmidade) ? 1 : 0);
+            f.Amostra(Rotulos(l, "grandeza=\"temperatura\""),
+                      FaixaLeitura::TemperaturaForaDaFaixa(l) ? 1 : 0);
+            f.Amostra(Rotulos(l, "grandeza=\"umidade\""),
+                      FaixaLeitura::UmidadeForaDaFaixa(l, m.alertarUmidade) ? 1 : 0);
+        }
+    }
+    {
+        // The service's own silent-sensor state: a monitored sensor that gave no reading ("999997"); a
+        // sensor not monitored or not read since the last load is not silent (both are NaN above).
+        TFamilia f(s, "arvalis_sem_leitura", "1 quando o sensor monitorado nao deu leitura no ultimo ciclo.");
+        for (const TLinhaLeitura& l : m.leituras) {
+            f.Amostra(Rotulos(l), l.Temperatura == QLatin1String(UntConst::kValorSemSensor) ? 1 : 0);
         }
     }
     TFamilia(s, "arvalis_ultimo_ciclo_timestamp_segundos",
@@ -146,8 +159,8 @@ QByteArray Json(const TMetricas& m) {
     QJsonArray sensores;
     for (const TLinhaLeitura& l : m.leituras) {
         sensores.append(QJsonObject{
-            {"sensor", l.Termometro.toInt()},
-            {"nome", l.NomeSensor},
+            {"sensor", l.Termometro.trimmed().toInt()},
+            {"nome", Nome(l)},
             {"temperatura", ValorJson(l.Temperatura)},
             {"umidade", ValorJson(l.Umidade)},
             {"temperaturaTexto", l.TemperaturaMostrar},
@@ -156,8 +169,8 @@ QByteArray Json(const TMetricas& m) {
             {"temperaturaMaxima", l.TemperaturaMaxima},
             {"umidadeMinima", l.UmidadeMinima},
             {"umidadeMaxima", l.UmidadeMaxima},
-            {"foraFaixaTemperatura", Sim(l.ForaFaixa)},
-            {"foraFaixaUmidade", Sim(l.ForaFaixaUmidade)},
+            {"foraFaixaTemperatura", FaixaLeitura::TemperaturaForaDaFaixa(l)},
+            {"foraFaixaUmidade", FaixaLeitura::UmidadeForaDaFaixa(l, m.alertarUmidade)},
         });
     }
     const QJsonObject raiz{

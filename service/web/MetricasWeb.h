@@ -18,7 +18,8 @@ struct TMetricas {
     long long emailsFalhos = 0;
     long long smsEnviados = 0;
     long long smsFalhos = 0;
-    long long filaEmail = 0;  // mails waiting to be delivered
+    long long filaEmail = 0;     // mails waiting to be delivered
+    bool alertarUmidade = true;  // ALERTARUMIDADE: whether a humidity can be out of range
 };
 
 // The last published TMetricas, kept for the web server: the worker publishes at the end of every
@@ -33,8 +34,10 @@ class TPainelMetricas {
     TMetricas m_metricas;  // guarded by m_mutex
 };
 
-// The two renderings served by the web server. Sensor names are escaped for each format; a reading
-// that is not a number (a sentinel) is NaN in the text format and null in JSON. Pure functions.
+// The two renderings served by the web server. Sensor names lose their padding blanks and are escaped
+// for each format; a reading that is not a number (a sentinel) is NaN in the text format and null in
+// JSON; "out of range" is the range test of the alerts and the status page (FaixaLeitura), whatever
+// the dialer's flags say. Pure functions.
 //
 //   GET /metrics       -> MetricasWeb::TextoPrometheus(painel.Copiar())   (text/plain; version=0.0.4)
 //   GET /api/leituras  -> MetricasWeb::Json(painel.Copiar())              (application/json)

@@ -16,6 +16,8 @@ struct TRequisicaoWeb {
     QHttpServerRequest::Method metodo = QHttpServerRequest::Method::Unknown;
     QString caminho;  // percent-decoded path
     QHostAddress cliente;
+    bool tls = false;            // came over HTTPS
+    bool senhaPermitida = true;  // a password may be taken from this client (AutenticacaoWeb::SenhaPermitida)
     AutenticacaoWeb::Resultado autenticacao = AutenticacaoWeb::Resultado::Ausente;
     bool fecharConexao = false;  // the client asked for "Connection: close"
     QElapsedTimer inicio;        // started when the request arrived

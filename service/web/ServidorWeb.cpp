@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTime>
 
@@ -127,6 +128,7 @@ bool TServidorWeb::Escutar(quint16 porta, QAbstractSocket::SocketError* erro, QS
         delete escuta;
         return false;
     }
+    escuta->DefinirTls([this] { return m_configuracao.tls; });
     m_escuta = escuta;
     bind(escuta);
     return true;
@@ -162,10 +164,22 @@ void TServidorWeb::Receber(const QHttpServerRequest& request, QTcpSocket* socket
     r.caminho = request.url().path();
     r.cliente = request.remoteAddress();
     r.fecharConexao = Cabecalho(request, "Connection").trimmed().compare("close", Qt::CaseInsensitive) == 0;
+    r.tls = qobject_cast<QSslSocket*>(socket) != nullptr;
     if (m_configuracao.autenticar) {
-        r.autenticacao = AutenticacaoWeb::Conferir(Cabecalho(request, "Authorization"),
-                                                   m_configuracao.usuario, m_configuracao.senha);
-        ManipuladorExcecao::Proteger([&] { RegistrarAutenticacao(r); });
+        r.senhaPermitida = AutenticacaoWeb::SenhaPermitida(r.cliente, r.tls, m_configuracao.autenticarHttp);
+        const QByteArray autorizacao = Cabecalho(request, "Authorization");
+        if (r.senhaPermitida) {
+            r.autenticacao =
+                AutenticacaoWeb::Conferir(autorizacao, m_configuracao.usuario, m_configuracao.senha);
+            ManipuladorExcecao::Proteger([&] { RegistrarAutenticacao(r); });
+        } else if (!autorizacao.isEmpty()) {
+            // Never checked: a password that crossed the network readable is not taken.
+            ManipuladorExcecao::Proteger([&] {
+                m_log.GravarLog("[" + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + " " +
+                                r.cliente.toString() + "] authentication refused over plain HTTP for " +
+                                CaminhoParaLog(r.caminho));
+            });
+        }
     }
     r.responder = std::make_unique<QHttpServerResponder>(makeResponder(request, socket));
     conexao->Receber(std::move(r));
@@ -186,6 +200,18 @@ QObject* TServidorWeb::HttpServer1GetDocument(TRequisicaoWeb& r, bool paginaBloq
     const bool head = r.metodo == Metodo::Head;
     if (r.metodo != Metodo::Get && !head) {
         Escrever(responder, Erro(Status::MethodNotAllowed), false, r.fecharConexao);
+        return nullptr;
+    }
+    if (m_configuracao.autenticar && !r.senhaPermitida) {
+        // No challenge either: it would have the browser send the password readable.
+        Escrever(responder,
+                 {Status::Forbidden,
+                  "text/html",
+                  PaginaErro(Status::Forbidden, "Forbidden",
+                             "Esta p&aacute;gina pede senha e s&oacute; &eacute; servida por HTTPS "
+                             "(SERVIDORWWWTLS=SIM) ou nesta m&aacute;quina."),
+                  {}},
+                 head, r.fecharConexao);
         return nullptr;
     }
     if (m_configuracao.autenticar && r.autenticacao != AutenticacaoWeb::Resultado::Ok) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <atomic>
+#include <optional>
 
 #include <QAbstractHttpServer>
 #include <QAbstractSocket>
+#include <QSslConfiguration>
 #include <QString>
 
 #include "LimitesWeb.h"
@@ -20,12 +22,15 @@ struct TConfiguracaoWeb {
     bool autenticar = false;  // Basic authentication on
     QString usuario;
     QString senha;
-    QString realm;   // the service title
-    QString versao;  // shown by the busy page
+    QString realm;                         // the service title
+    QString versao;                        // shown by the busy page
+    std::optional<QSslConfiguration> tls;  // HTTPS (none: plain HTTP)
+    bool autenticarHttp = false;  // AUTSERVIDORWWWHTTP: Basic over plain HTTP from other machines too
 };
 
-// The HTTP server of the status page: GET and HEAD of the files of the web folder, optional Basic
-// authentication, and the busy page for "index.html" while the page is being rewritten. Requests are
+// The HTTP server of the status page: GET and HEAD of the files of the web folder, over HTTP or HTTPS,
+// optional Basic authentication (refused over plain HTTP from other machines unless the migration
+// switch allows it), and the busy page for "index.html" while the page is being rewritten. Requests are
 // answered on the main thread without ever blocking it. Owned by TFDMPagWeb; main thread.
 class TServidorWeb : public QAbstractHttpServer {
     Q_OBJECT
@@ -39,6 +44,8 @@ class TServidorWeb : public QAbstractHttpServer {
     bool Escutar(quint16 porta, QAbstractSocket::SocketError* erro, QString* mensagem);
     quint16 Porta() const;
     void Configurar(const TConfiguracaoWeb& configuracao) { m_configuracao = configuracao; }
+    // The TLS of new connections (none: plain HTTP).
+    const std::optional<QSslConfiguration>& Tls() const { return m_configuracao.tls; }
     // The state served at /metrics and /api/leituras (none: those paths are plain files); must outlive
     // the server.
     void DefinirMetricas(const TPainelMetricas* painel) { m_metricas = painel; }

@@ -4,10 +4,13 @@
 
 namespace PreparoServico {
 
-bool Preparar(const TPastaTeste& pasta, const QByteArray& termometroIni) {
+bool Preparar(const TPastaTeste& pasta, const QByteArray& termometroIni, const QStringList& ambienteExtra) {
     QProcess instalacao;
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.insert(QStringLiteral("ARVALIS_PASTA"), pasta.Caminho());
+    for (const QString& par : ambienteExtra) {
+        ambiente.insert(par.section('=', 0, 0), par.section('=', 1));
+    }
     instalacao.setProcessEnvironment(ambiente);
     instalacao.start(QStringLiteral(ARVALIS_SERVICO_EXE), {QStringLiteral("--criar-bancos")});
     if (!instalacao.waitForFinished(120000) || instalacao.exitCode() != 0) {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include "PastaTeste.h"
 #include "Simulador.h"
@@ -11,8 +12,10 @@
 // so a test decides every key and sensor before the service starts (nothing reaches a real network).
 namespace PreparoServico {
 
-// False when the install step failed.
-bool Preparar(const TPastaTeste& pasta, const QByteArray& termometroIni);
+// False when the install step failed. "ambienteExtra" (NAME=value) goes into the install step's
+// environment, e.g. the FIREBIRD root of a test's Firebird server.
+bool Preparar(const TPastaTeste& pasta, const QByteArray& termometroIni,
+              const QStringList& ambienteExtra = {});
 // The settings of a service that reads no sensor: the first-load sensor defaults are already "applied".
 QByteArray IniSemSensores();
 

@@ -108,4 +108,36 @@ TEST(ParadaServico, SigtermComTudoEsperandoTerminaEmPoucosSegundos) {
     EXPECT_EQ(Resposta(teste, 2).value("result").toInt(), 401);
 }
 
+// Regression: every stop printed Qt's "requested database does not belong to the calling thread"
+// (into the journal): the service object went before the remote interface, and its database object
+// reached for connections that belonged to the remote threads. The remote threads now end first and
+// each closes its own connections.
+TEST(ParadaServico, CadaConexaoDeBancoEhFechadaNaSuaThread) {
+    TPastaTeste pasta;
+    ASSERT_TRUE(PreparoServico::Preparar(pasta, PreparoServico::IniSemSensores()));
+    const quint16 portaRemota = PortaLivre();
+    ASSERT_NE(portaRemota, 0);
+    pasta.Gravar("ArvalisServico.ini",
+                 QStringLiteral("[INICIALIZAR]\r\nPORTAREMOTA=%1\r\n").arg(portaRemota).toLatin1());
+    TProcessoServico servico(pasta, {});
+    ASSERT_TRUE(servico.IniciarEEsperar());
+
+    // Two clients that used both databases on their own threads, and stay connected.
+    TClienteBruto a;
+    TClienteBruto b;
+    for (TClienteBruto* cliente : {&a, &b}) {
+        ASSERT_TRUE(cliente->Conectar(portaRemota));
+        cliente->Enviar(Chamada(1, "SetGravarConfiguracao", {"MENSAGEMEMAIL", "teste de parada"}));
+        EXPECT_EQ(Resposta(*cliente, 1).value("result").toInt(), 200);
+        cliente->Enviar(Chamada(2, "GetRelatorio_Temp_Umid",
+                                {",", "dd/MM/yyyy", "hh:mm", "1", "T", "R", "01/01/2024", "02/01/2024"}));
+        EXPECT_TRUE(Resposta(*cliente, 2).contains("result"));
+    }
+    EXPECT_EQ(servico.Terminar(60000), 0);
+    const QString erros = servico.Stderr();
+    EXPECT_FALSE(erros.contains("does not belong to the calling thread")) << erros.toStdString();
+    EXPECT_FALSE(erros.contains("QSqlDatabase")) << erros.toStdString();
+    EXPECT_TRUE(servico.LogContem("Finalizando Arvalis"));
+}
+
 }  // namespace

@@ -26,7 +26,8 @@ tem "$info" 'Depends:.*libqt6sql6-ibase' "falta o driver QIBASE"
 tem "$info" 'Depends:.*adduser' "falta adduser"
 for arquivo in ./usr/sbin/ArvalisServico ./lib/systemd/system/FRMServMonitor.service \
                ./usr/share/polkit-1/rules.d/50-arvalis.rules ./usr/share/arvalis/porta-web-baixa.conf \
-               ./usr/share/doc/arvalis-servico/copyright; do
+               ./usr/share/doc/arvalis-servico/copyright ./usr/share/arvalis/prometheus/arvalis-regras.yml \
+               ./usr/share/arvalis/prometheus/arvalis-grafana.json ./usr/share/arvalis/prometheus/prometheus-exemplo.yml; do
   tem "$conteudo" " $arquivo\$" "arvalis-servico sem $arquivo"
 done
 grep -q ' ./var/' <<<"$conteudo" && falha "arvalis-servico não deve trazer dados em /var (o postinst os cria)"
@@ -60,7 +61,8 @@ if command -v systemd-analyze >/dev/null; then
   [ -n "$exposicao" ] && awk -v e="$exposicao" 'BEGIN { exit !(e <= 2.0) }' || falha "exposição acima de 2.0: $exposicao"
 fi
 regra=$(cat "$TMP/servico/usr/share/polkit-1/rules.d/50-arvalis.rules")
-tem "$regra" 'isInGroup\("arvalis"\)' "regra polkit sem o grupo arvalis"
+tem "$regra" 'isInGroup\("arvalis-operador"\)' "regra polkit sem o grupo dos operadores"
+grep -q 'isInGroup("arvalis")' <<<"$regra" && falha "a regra polkit ainda dá o serviço ao grupo dono dos dados"
 tem "$regra" '"FRMServMonitor.service"' "regra polkit sem a unidade"
 
 # arvalis-painel: programs, desktop entry, icon, language file and report layouts in /usr/share/arvalis.
@@ -80,15 +82,34 @@ fi
 
 # arvalis-ferramentas
 conteudo=$(dpkg-deb -c "$(deb arvalis-ferramentas)")
-for arquivo in ./usr/bin/arvalis-remoto ./usr/bin/arvalis-simulador; do
+for arquivo in ./usr/bin/arvalis-remoto ./usr/bin/arvalis-simulador ./usr/share/arvalis/simulador-demo.json; do
   tem "$conteudo" " $arquivo\$" "arvalis-ferramentas sem $arquivo"
+done
+
+# Debian's hardening in every program: position independent, full RELRO with immediate binding, stack
+# protector and _FORTIFY_SOURCE (the service listens on TLS and HTTP).
+mkdir -p "$TMP/todos"
+for p in arvalis-servico arvalis-painel arvalis-ferramentas; do
+  dpkg-deb -x "$(deb $p)" "$TMP/todos"
+done
+for programa in "$TMP"/todos/usr/sbin/* "$TMP"/todos/usr/bin/*; do
+  nome=$(basename "$programa")
+  cabecalho=$(readelf -hlW "$programa")
+  dinamica=$(readelf -dW "$programa")
+  simbolos=$(readelf --dyn-syms -W "$programa")
+  tem "$cabecalho" 'Type: +DYN' "$nome sem PIE"
+  tem "$cabecalho" 'GNU_RELRO' "$nome sem RELRO"
+  tem "$dinamica" 'BIND_NOW|FLAGS_1.* NOW' "$nome sem -z now"
+  tem "$simbolos" '__stack_chk_fail' "$nome sem proteção de pilha"
+  tem "$simbolos" '__[a-z_]+_chk' "$nome sem _FORTIFY_SOURCE"
 done
 
 if command -v lintian >/dev/null; then
   for p in arvalis-servico arvalis-painel arvalis-ferramentas; do
-    relatorio=$(lintian --allow-root "$(deb $p)" 2>&1)
+    relatorio=$(lintian -I --allow-root "$(deb $p)" 2>&1)
     echo "$relatorio" | sed "s/^/lintian $p: /"
     grep -q '^E: ' <<<"$relatorio" && falha "lintian mostra erros em $p"
+    grep -q 'hardening-' <<<"$relatorio" && falha "lintian aponta falta de endurecimento em $p"
   done
 else
   echo "lintian não instalado: verificação pulada"

@@ -2,6 +2,7 @@
 // service, the connection or the operator does keeps the grid from refreshing or the alert window from
 // opening, and a lost service is retried calmly.
 #include <csignal>
+#include <stdexcept>
 
 #include <QAction>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -22,12 +24,14 @@
 #include "ControladorAlerta.h"
 #include "FRMMensAlerta.h"
 #include "FRMPrincipal.h"
+#include "GradeRemota.h"
 #include "InstanciaUnica.h"
 #include "PainelComServico.h"
 #include "PreparoServico.h"
 #include "ProcessoServico.h"
 #include "Simulador.h"
 #include "SessaoServico.h"
+#include "SilencioSensores.h"
 #include "UntControleVersao.h"
 #include "UntIdioma.h"
 
@@ -99,11 +103,15 @@ class AlarmesPainelTeste : public ::testing::Test {
     QString Celula(TFRMPrincipal& j, int r, int c) { return j.Modelo().Texto(r, c); }
     bool Lendo(TFRMPrincipal& j) { return Celula(j, 0, 1) == QString::fromUtf8("23.5°C"); }
     QByteArray LogCliente() { return pasta.LerBytes("LOGCLIENT.txt"); }
-    int EventosPopUp() {
+    // The pop-up events (kind 7) recorded so far whose text holds "trecho".
+    int EventosPopUp(const QString& trecho = {}) {
         TConexaoBanco leituras("painel-alarmes",
                                TParametrosBanco{pasta.Arquivo("Termometro.gdb"), "SYSDBA", ""});
-        return static_cast<int>(
-            leituras.Consultar("SELECT TERMOMETRO FROM EVENTO WHERE TPEVENTO = 7").size());
+        int n = 0;
+        for (const auto& linha : leituras.Consultar("SELECT DSEVENTO FROM EVENTO WHERE TPEVENTO = 7")) {
+            n += linha.value("DSEVENTO").toString().contains(trecho) ? 1 : 0;
+        }
+        return n;
     }
 
     TPastaTeste pasta;
@@ -242,7 +250,6 @@ TEST_F(AlarmesPainelTeste, ConexaoPerdidaAbreAJanelaDeAlerta) {
     ASSERT_TRUE(janela);
     ASSERT_TRUE(EsperarAte([&] { return janela->JanelaAlerta() != nullptr; }, 120000));
     janela->JanelaAlerta()->close();  // the excursion's window, acknowledged
-    const int antes = EventosPopUp();
     janela->Alerta().DefinirEsperaConexao(300);
     EXPECT_EQ(servico->Terminar(), 0);
     servico.reset();
@@ -252,9 +259,14 @@ TEST_F(AlarmesPainelTeste, ConexaoPerdidaAbreAJanelaDeAlerta) {
         << linha.toStdString();
     EXPECT_EQ(janela->JanelaAlerta()->Linhas().value(0).tipo, VerificacaoAlerta::TipoAlerta::Conexao);
     servico = std::make_unique<TProcessoServico>(pasta);
-    ASSERT_TRUE(servico->IniciarEEsperar()) << servico->Stderr().toStdString();
-    EXPECT_TRUE(EsperarAte([&] { return EventosPopUp() > antes; }, 120000));
-    EXPECT_EQ(servico->Terminar(), 0);
+    ASSERT_TRUE(servico->Iniciar());
+    const bool recomecou =
+        EsperarAte([&] { return Contar(pasta.LerBytes("LOGSERVER.txt"), "Iniciado ") >= 2; }, 90000);
+    ASSERT_TRUE(recomecou) << servico->Processo().state() << " " << servico->Processo().exitCode() << " "
+                           << servico->Stderr().toStdString();
+    EXPECT_TRUE(EsperarAte(
+        [&] { return EventosPopUp(QString::fromUtf8("conexão com o serviço perdida")) == 1; }, 120000));
+    EXPECT_EQ(servico->Terminar(), 0) << servico->Stderr().toStdString();
 }
 
 // A client that cannot reach its service says so before it ends (it once vanished without a word).
@@ -265,6 +277,89 @@ TEST_F(AlarmesPainelTeste, InicioSemServicoDizPorQue) {
     EXPECT_TRUE(ligacao->Mensagens().last().contains(QString::fromUtf8("não pôde iniciar")))
         << ligacao->Mensagens().join('|').toStdString();
     EXPECT_TRUE(ligacao->Mensagens().last().contains(QStringLiteral("%1").arg(porta)));
+}
+
+// A session reloaded against the service (its configuration cache, lists and connection).
+bool Recarregada(TSessaoServico& sessao) {
+    auto recarga = sessao.Recarregar(false);
+    return EsperarAte([&] { return recarga.isFinished(); }, 60000) && recarga.result().configuracao &&
+           EsperarAte([&] { return sessao.Conectado(); });
+}
+
+// A failed call is written as "[Exception]" only when the connection survived it; a call that lost the
+// connection is told by the disconnect alone. The choice waits for the closing the worker posted before
+// it failed the call: a failure handled at once (a continuation attached to a future that had already
+// failed runs at once) once saw the connection still open and wrote a failure line per attempt.
+TEST_F(AlarmesPainelTeste, FalhaDeChamadaSoViraExcecaoComAConexaoViva) {
+    auto servico = std::make_unique<TProcessoServico>(pasta);
+    ASSERT_TRUE(servico->IniciarEEsperar()) << servico->Stderr().toStdString();
+    TSessaoServico sessao(pasta.Caminho());
+    ASSERT_TRUE(Recarregada(sessao));
+
+    sessao.RegistrarFalha(std::runtime_error("resposta sem sentido"));
+    EXPECT_TRUE(EsperarAte([&] { return Contar(LogCliente(), "[Exception]: resposta sem sentido") == 1; }))
+        << LogCliente().toStdString();
+
+    EXPECT_EQ(servico->Terminar(), 0);
+    auto chamada = sessao.Chamar([](TServerMethodsClient& p) { return p.GetSaldoSms(); });
+    bool falhou = false;
+    try {
+        chamada.waitForFinished();  // no event handled meanwhile: the closing still waits in the queue
+    } catch (const std::exception& e) {
+        falhou = true;
+        EXPECT_TRUE(sessao.Conectado());
+        sessao.RegistrarFalha(e);
+    }
+    ASSERT_TRUE(falhou) << "a chamada a um serviço encerrado não falhou";
+    ASSERT_TRUE(EsperarAte([&] { return !sessao.Conectado(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Contar(LogCliente(), "[Exception]"), 1) << LogCliente().toStdString();
+}
+
+// The pop-up's confirmation counts checks with alerts in a row: a check without alerts starts it over,
+// so two checks of an old excursion and one of a new one open no window (they once did, at the new
+// excursion's first check). Three in a row open it, and the service records one event for its line.
+TEST_F(AlarmesPainelTeste, ConfirmacaoDoAlertaRecomecaNumaVerificacaoSemAlerta) {
+    auto servico = std::make_unique<TProcessoServico>(pasta);
+    ASSERT_TRUE(servico->IniciarEEsperar()) << servico->Stderr().toStdString();
+    TSessaoServico sessao(pasta.Caminho());
+    ASSERT_TRUE(Recarregada(sessao));
+    TControladorAlerta alerta(sessao, nullptr);
+    alerta.LerAjustes();
+    ASSERT_TRUE(alerta.Ligado());
+
+    QList<TLinhaGrade> excursao;  // the service's grid once sensor 2 was read above its maximum
+    qsizetype sensor2 = -1;
+    ASSERT_TRUE(EsperarAte(
+        [&] {
+            auto grade = sessao.Chamar([](TServerMethodsClient& p) { return p.GetGridPrincipal(); });
+            if (!EsperarAte([&] { return grade.isFinished(); }, 60000) || !grade.result()) {
+                return false;
+            }
+            excursao = GradeRemota::Linhas(*grade.result());
+            for (sensor2 = 0; sensor2 < excursao.size(); ++sensor2) {
+                if (excursao[sensor2].Termometro == "2") {
+                    return !LeituraGrade::EhSentinela(excursao[sensor2].Temperatura);
+                }
+            }
+            return false;
+        },
+        90000));
+    QList<TLinhaGrade> semAlerta = excursao;  // the same grid with sensor 2 back in range
+    semAlerta[sensor2].Temperatura.replace(QRegularExpression(QStringLiteral("^[+-]?\\d+")), "5");
+
+    const TSilencioSensores silencio;
+    int verificacao = 0;
+    for (const QList<TLinhaGrade>* linhas : {&excursao, &excursao, &semAlerta, &excursao, &excursao}) {
+        ++verificacao;
+        alerta.Verificar(*linhas, silencio);
+        EXPECT_EQ(alerta.Janela(), nullptr)
+            << "verificação " << verificacao << ": " << linhas->at(sensor2).Temperatura.toStdString();
+    }
+    alerta.Verificar(excursao, silencio);
+    ASSERT_NE(alerta.Janela(), nullptr);
+    EXPECT_TRUE(EsperarAte([&] { return EventosPopUp("Camara 2") == 1; }, 60000));
+    EXPECT_EQ(servico->Terminar(), 0);
 }
 
 }  // namespace

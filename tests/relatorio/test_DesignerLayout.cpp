@@ -68,9 +68,10 @@ TEST(DesignerLayout, BandaIncluidaECampoExcluidoVoltamDoArquivoSalvo) {
     auto* campos = Filho<QTableWidget>(d, "tabCampos");
     auto* csv = Filho<QTableWidget>(d, "tabCsv");
 
-    // A summary band with one field; only the kinds still missing are offered.
+    // A summary band with one field; only the kinds still missing are offered (the page header and
+    // footer, the column header, the summary and the four of the excursion and gap lists).
     auto* novas = Filho<QComboBox>(d, "cbxNovaBanda");
-    EXPECT_EQ(novas->count(), 4);
+    EXPECT_EQ(novas->count(), 8);
     novas->setCurrentIndex(novas->findText("resumo"));
     Clicar(d, "btnIncluirBanda");
     EXPECT_EQ(novas->findText("resumo"), -1);
@@ -138,8 +139,9 @@ TEST(DesignerLayout, BandaIncluidaECampoExcluidoVoltamDoArquivoSalvo) {
     relido.ExportarCsv(pasta.filePath("r.csv"));
     QFile f(pasta.filePath("r.csv"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(f.readAll().mid(3)),
-              QStringLiteral("Data e hora;Umidade (%)\r\n01/03/2026 - 08:00;55,5\r\n"));
+    EXPECT_TRUE(QString::fromUtf8(f.readAll().mid(3))
+                    .startsWith(QStringLiteral(
+                        "Data e hora;Umidade (%)\r\n01/03/2026 - 08:00:00;55,5\r\n\r\n#arvalis-relatorio;")));
 }
 
 }  // namespace

@@ -146,9 +146,13 @@ TEST_F(JanelaRelatorio, ExecutarComDozeHorasMostraAmPm) {
     ImprimirEmPdf(j, pasta.filePath("g.pdf"));
     j.Executar();
     EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
-    EXPECT_EQ(PaginasPdf(pasta.filePath("g.pdf")), 1);
+    // The chart, then the month's excursions (sensor 1 goes above 8 °C every ten hours).
+    EXPECT_GT(PaginasPdf(pasta.filePath("g.pdf")), 1);
+    EXPECT_TRUE(TextoPagina(pasta.filePath("g.pdf"), 1)
+                    .contains(QString::fromUtf8("Gráfico de temperatura no período")));
     const QString texto = TextoPdf(pasta.filePath("g.pdf"), false);
-    const QRegularExpression amPm(QStringLiteral("Emitido em \\d\\d/\\d\\d/\\d{4} - \\d\\d:\\d\\d (am|pm)"));
+    const QRegularExpression amPm(
+        QStringLiteral("emitido em \\d\\d/\\d\\d/\\d{4} - \\d\\d:\\d\\d:\\d\\d (am|pm)"));
     EXPECT_TRUE(texto.contains(amPm)) << texto.toStdString();
     EXPECT_EQ(j.tdtIni, QDateTime(QDate(2026, 1, 1), QTime(0, 0)));
     EXPECT_EQ(j.tdtFin, QDateTime(QDate(2026, 1, 31), QTime(23, 59, 59)));
@@ -254,7 +258,7 @@ TEST_F(JanelaRelatorio, DesignerEditaESalvaOModelo) {
     });
     j.Designer();
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
-    EXPECT_EQ(paginas, 1);
+    EXPECT_GT(paginas, 1);  // the chart and the excursions
     const LayoutRelatorio::TLayout salvo = LeitorLayout::Carregar(pasta.filePath("GraficoTemperatura.xml"));
     EXPECT_EQ(salvo.bandas[0].campos[0].texto, QString::fromUtf8("Câmaras & <docas>"));
     EXPECT_EQ(salvo.bandas[0].campos[0].largura, 100);

@@ -4,7 +4,9 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 #include "CanalControle.h"
@@ -18,14 +20,31 @@ int Falhar(const QString& texto) {
     return 2;
 }
 
+// The demonstration scenario (four sensors on 127.0.0.2-5, a dialer and a module on 127.0.0.1): the
+// package installs it in <prefix>/share/arvalis, the build copies it beside the program. Empty when
+// neither exists.
+QString CenarioDemonstracao() {
+    const QDir pasta(QCoreApplication::applicationDirPath());
+    for (const char* caminho : {"../share/arvalis/simulador-demo.json", "simulador-demo.json"}) {
+        const QFileInfo arquivo(pasta.filePath(QLatin1String(caminho)));
+        if (arquivo.isFile()) {
+            return QDir::cleanPath(arquivo.absoluteFilePath());
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("arvalis-simulador"));
 
+    const QString demonstracao = CenarioDemonstracao();
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Simulador de sensores, discador e módulo remoto"));
+    parser.setApplicationDescription(
+        QStringLiteral("Simulador de sensores, discador e módulo remoto") +
+        (demonstracao.isEmpty() ? QString() : QStringLiteral("\nCenário de demonstração: ") + demonstracao));
     parser.addHelpOption();
     const QCommandLineOption cenarioOpcao({"c", "cenario"}, "Arquivo de cenário (JSON).", "arquivo");
     const QCommandLineOption controleOpcao({"p", "porta-controle"}, "Porta do canal de controle (0 = livre).",
@@ -36,7 +55,9 @@ int main(int argc, char* argv[]) {
     parser.process(app);
 
     if (!parser.isSet(cenarioOpcao)) {
-        return Falhar(QStringLiteral("falta o cenário (--cenario arquivo.json)"));
+        return Falhar(
+            QStringLiteral("falta o cenário (--cenario arquivo.json") +
+            (demonstracao.isEmpty() ? QString() : QStringLiteral("; demonstração: ") + demonstracao) + ')');
     }
     QFile arquivo(parser.value(cenarioOpcao));
     if (!arquivo.open(QIODevice::ReadOnly) || arquivo.size() > 1024 * 1024) {

@@ -30,6 +30,21 @@ TEST(QuadroRpc, TextoComQuebraDeLinhaNaoQuebraOQuadro) {
     EXPECT_EQ(QuadroRpc::Decodificar(linha.chopped(1)).mensagem.resultado.toString(), "a\r\nb\nc");
 }
 
+// A result already written as text makes the same answer as the value itself.
+TEST(QuadroRpc, RespostaComResultadoEmTexto) {
+    const QByteArray tabela = "{\"colunas\":[],\"linhas\":[]}";
+    const QByteArray linha = QuadroRpc::RespostaTexto(QJsonValue(7), tabela);
+    ASSERT_TRUE(linha.endsWith("}\n"));
+    const TDecodificacaoRpc d = QuadroRpc::Decodificar(linha.chopped(1));
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.mensagem.tipo, TMensagemRpc::Tipo::Resposta);
+    EXPECT_EQ(d.mensagem.id.toInt(), 7);
+    EXPECT_EQ(d.mensagem.resultado, QJsonDocument::fromJson(tabela).object());
+    EXPECT_EQ(QuadroRpc::Decodificar(QuadroRpc::RespostaTexto(QJsonValue("a"), "null").chopped(1))
+                  .mensagem.resultado,
+              QJsonValue(QJsonValue::Null));
+}
+
 TEST(QuadroRpc, ErroEResposta) {
     const TDecodificacaoRpc e =
         QuadroRpc::Decodificar(QuadroRpc::Erro(QJsonValue::Null, -32001, "não autenticado").chopped(1));

@@ -36,6 +36,30 @@ TEST(TabelaRemota, IdaEVoltaConservaTiposValoresENulos) {
     EXPECT_TRUE(json.contains("{\"nome\":\"Nome\",\"obrigatorio\":true,\"tamanho\":4,\"tipo\":\"texto\"}"));
 }
 
+// The table written row by row as text is the table ParaJson gives: every type, nulls, the column cut,
+// and texts that need escaping (quotes, backslashes, control characters, accents).
+TEST(TabelaRemota, TextoLinhaALinhaEhAMesmaTabela) {
+    TTabelaRemota t = TabelaDeTodosOsTipos();
+    TTextoTabelaJson texto(t.Colunas());
+    texto.AdicionarLinha({QStringLiteral("Câmara fria"), 7, -18.5, 12.25,
+                          QDateTime(QDate(2016, 1, 31), QTime(23, 59, 59)), true});
+    texto.AdicionarLinha({QString(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
+    const QString dificil = QString::fromUtf8("\"\\\n\x01\t\u00e9\u2028");
+    TTabelaRemota e({{"T", TipoColuna::Texto, 0, false}, {"R", TipoColuna::Real, 0, false}});
+    e.AdicionarLinha({dificil, 0.1 + 0.2});
+    TTextoTabelaJson textoE(e.Colunas());
+    textoE.AdicionarLinha({dificil, 0.1 + 0.2});
+    EXPECT_EQ(texto.QuantidadeLinhas(), 2);
+    for (auto [tabela, json] : {std::pair{t, texto.Concluir()}, std::pair{e, textoE.Concluir()}}) {
+        QJsonParseError erro;
+        const QJsonDocument doc = QJsonDocument::fromJson(json, &erro);
+        ASSERT_EQ(erro.error, QJsonParseError::NoError) << json.toStdString();
+        const auto lida = TTabelaRemota::DeJson(doc.object());
+        ASSERT_TRUE(lida);
+        EXPECT_EQ(*lida, tabela) << json.toStdString();
+    }
+}
+
 TEST(TabelaRemota, LinhaCurtaCompletaComNuloELongaDescartaOExcesso) {
     TTabelaRemota t({{"A", TipoColuna::Texto, 0, false}, {"B", TipoColuna::Inteiro, 0, false}});
     t.AdicionarLinha({QStringLiteral("x")});

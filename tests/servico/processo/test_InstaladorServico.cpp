@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -31,6 +32,36 @@ TEST(InstaladorServico, InstalaUmaVezERemoveSoOQueEhNosso) {
     EXPECT_NE(InstaladorServico::Desinstalar().codigo, 0);
     EXPECT_TRUE(QFile::exists(unidade));
     qunsetenv("ARVALIS_PASTA_SYSTEMD");
+}
+
+// The package's unit lives in a package folder: installing over it is refused, and --desinstalar says
+// that it goes with the package instead of "not installed".
+TEST(InstaladorServico, UnidadeDoPacotePertenceAoPacote) {
+    TPastaTeste pasta;
+    QDir().mkpath(pasta.Arquivo("etc"));
+    QDir().mkpath(pasta.Arquivo("lib"));
+    const InstaladorServico::PastasUnidades pastas{pasta.Arquivo("etc"), {pasta.Arquivo("lib")}, false};
+    pasta.Gravar("lib/FRMServMonitor.service",
+                 InstaladorServico::TextoUnidade("/usr/sbin/ArvalisServico", "/var/lib/arvalis")
+                     .replace("# Arvalis: written by ArvalisServico --instalar",
+                              "# Arvalis: installed by the package arvalis-servico")
+                     .toUtf8());
+
+    const auto remocao = InstaladorServico::Desinstalar(pastas);
+    EXPECT_EQ(remocao.codigo, 1);
+    EXPECT_TRUE(remocao.mensagem.contains("pertence ao pacote arvalis-servico"))
+        << remocao.mensagem.toStdString();
+    EXPECT_TRUE(remocao.mensagem.contains("apt remove arvalis-servico"));
+    EXPECT_TRUE(QFile::exists(pasta.Arquivo("lib/FRMServMonitor.service")));
+
+    EXPECT_EQ(InstaladorServico::Instalar("/opt/arvalis/ArvalisServico", "/opt/arvalis", pastas).codigo, 1);
+    EXPECT_FALSE(QFile::exists(pasta.Arquivo("etc/FRMServMonitor.service")));
+
+    // A unit of that name from elsewhere is not claimed for the package.
+    pasta.Gravar("lib/FRMServMonitor.service", "[Unit]\nDescription=de outro\n");
+    const auto outra = InstaladorServico::Desinstalar(pastas);
+    EXPECT_EQ(outra.codigo, 1);
+    EXPECT_TRUE(outra.mensagem.contains("não está instalado")) << outra.mensagem.toStdString();
 }
 
 TEST(InstaladorServico, UnidadeNotifyComWatchdogEmSandbox) {

@@ -1,7 +1,9 @@
+#include <QDir>
 #include <QFile>
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include "LinhaComando.h"
 #include "PreparoServico.h"
 #include "ProcessoServico.h"
 
@@ -53,14 +55,54 @@ TEST(ProcessoServico, IniciaEParaComAsLinhasEmOrdem) {
     EXPECT_TRUE(servico.Stderr().contains("Iniciado Arvalis v4.35.0.29"));
 }
 
-TEST(ProcessoServico, DebugComoSegundoArgumentoNaoEhModoDepuracao) {
-    TPastaTeste pasta;
-    ASSERT_TRUE(PreparoServico::Preparar(pasta, PreparoServico::IniSemSensores()));
-    TProcessoServico servico(pasta, {"x", "-DEBUG"});
-    ASSERT_TRUE(servico.Iniciar());
-    ASSERT_TRUE(servico.EsperarLog("Iniciado Arvalis"));
-    EXPECT_EQ(servico.Terminar(), 0);
-    EXPECT_FALSE(servico.Stderr().contains("Iniciado"));
+TEST(LinhaComando, CadaArgumentoTemUmComando) {
+    using C = LinhaComando::Comando;
+    const struct {
+        QStringList argumentos;
+        C comando;
+    } casos[] = {
+        {{}, C::Servico},
+        {{"-DEBUG"}, C::Depuracao},
+        {{"-debug"}, C::Depuracao},
+        {{"-Debug"}, C::Depuracao},
+        {{"--instalar"}, C::Instalar},
+        {{"--desinstalar"}, C::Desinstalar},
+        {{"--criar-bancos"}, C::CriarBancos},
+        {{"--help"}, C::Ajuda},
+        {{"-h"}, C::Ajuda},
+        {{"--ajuda-nenhuma"}, C::Invalido},
+        {{"x"}, C::Invalido},
+        {{""}, C::Invalido},
+        {{"--INSTALAR"}, C::Invalido},
+        {{"x", "-DEBUG"}, C::Invalido},  // -DEBUG counts only as the first argument
+        {{"-DEBUG", "x"}, C::Invalido},
+        {{"--criar-bancos", "--instalar"}, C::Invalido},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(LinhaComando::Interpretar(c.argumentos), c.comando) << c.argumentos.join(' ').toStdString();
+    }
+}
+
+// Regression: "--help" and any argument the program does not know ran the service, which made its log
+// and web folder wherever it was. Now they only print the usage, and the program folder stays empty.
+TEST(ProcessoServico, AjudaEArgumentoDesconhecidoNaoIniciamOServico) {
+    const struct {
+        QStringList argumentos;
+        int saida;
+    } casos[] = {{{"--help"}, 0}, {{"--nao-existe"}, 2}, {{"x", "-DEBUG"}, 2}};
+    for (const auto& c : casos) {
+        TPastaTeste pasta;
+        TProcessoServico servico(pasta, c.argumentos);
+        ASSERT_TRUE(servico.Iniciar());
+        ASSERT_TRUE(servico.Processo().waitForFinished(30000));
+        EXPECT_EQ(servico.Processo().exitCode(), c.saida) << c.argumentos.join(' ').toStdString();
+        const QString uso = QString::fromLocal8Bit(c.saida == 0 ? servico.Processo().readAllStandardOutput()
+                                                                : servico.Processo().readAllStandardError());
+        EXPECT_TRUE(uso.startsWith("uso: ArvalisServico")) << uso.toStdString();
+        EXPECT_TRUE(uso.contains("--criar-bancos"));
+        EXPECT_TRUE(QDir(pasta.Caminho()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+            << c.argumentos.join(' ').toStdString();
+    }
 }
 
 TEST(ProcessoServico, SemBancoDeConfiguracaoContinuaRodandoSemLer) {

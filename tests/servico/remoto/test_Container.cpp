@@ -424,6 +424,25 @@ TEST_F(Container, ClienteQueSomeNoMeioDaChamadaNaoDeixaTravaNemThread) {
     EXPECT_FALSE(servico.gradeOcupada.Ocupada());  // released after the successful copy
 }
 
+// Regression: a stop closed the connections while a call was still running; its answer, written after
+// the close request was queued, went nowhere (0 instead of 401 at the client). Each connection now sends
+// what it has before it closes, so a call in flight at the stop is always answered.
+TEST_F(Container, ChamadaEmAndamentoNaParadaRecebeResposta) {
+    Iniciar();
+    servico.DefinirDemoraProcura(1500);
+    TClienteBruto c;
+    ASSERT_TRUE(c.Conectar(container->Porta()));
+    ASSERT_FALSE(c.LerLinha().isEmpty());  // the greeting
+    c.Enviar(QuadroRpc::Chamada(7, "TServerMethods.GetProcurarSensorIp",
+                                QJsonArray{"a", "127.0.0.1", "8204", "2000"}));
+    ASSERT_TRUE(EsperarAte([&] { return servico.ProcurasSimultaneasMaximas() == 1; }));
+    container.reset();  // closes every connection while the call runs, and waits for their threads
+    const QJsonObject r = c.LerObjeto();
+    EXPECT_EQ(r.value("id").toInt(), 7);
+    EXPECT_EQ(r.value("result").toInt(), 200);
+    EXPECT_TRUE(c.EsperarFechamento());
+}
+
 // The 200 copies queue for the grid flag one after the other: they get the service's own patience, not
 // the fixture's short one (made for the tests of a grid that stays taken).
 TEST_F(Container, DuzentasConexoesAoMesmoTempo) {

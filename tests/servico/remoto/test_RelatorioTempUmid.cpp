@@ -2,9 +2,14 @@
 #include <QDateTime>
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "ApoioRemoto.h"
 #include "ConexaoBanco.h"
 #include "CriadorBancos.h"
+#include "ProtocoloRemoto.h"
+#include "RecusaMetodo.h"
 #include "RelatorioTempUmid.h"
 #include "ServicoFalso.h"
 #include "UntServerMethods.h"
@@ -39,6 +44,7 @@ class Relatorio : public testing::Test {
         Evento(Em(10, 8, 0, 1), "1", 12,
                QStringLiteral("Enviado SMS: Sensor Câmara 1 sem leitura há 10 minutos."));
         Evento(Em(10, 8, 30, 0), "1", 13, "fora dos tipos do relatório");
+        Evento(Em(10, 9, 0, 0), "1", 9, "Entrada 1 do módulo acionada");
     }
     ~Relatorio() override { vinculo.Definir(nullptr); }
 
@@ -83,7 +89,9 @@ TEST_F(Relatorio, ListaDoDiaInteiroSemLeiturasIncompletas) {
     EXPECT_DOUBLE_EQ(t->Valor(0, "TEMPMAX").toDouble(), 8.5);
     EXPECT_DOUBLE_EQ(t->Valor(0, "UMIDMIN").toDouble(), 30);
     EXPECT_DOUBLE_EQ(t->Valor(0, "UMIDMAX").toDouble(), 70);
-    EXPECT_EQ(t->Colunas().size(), 9);
+    EXPECT_EQ(t->Colunas().size(), 11);
+    EXPECT_TRUE(t->Valor(0, "TPEVENTO").isNull());
+    EXPECT_TRUE(t->Valor(0, "SENSOREVENTO").isNull());
 }
 
 TEST_F(Relatorio, GraficoDeTemperaturaEUmidade) {
@@ -103,8 +111,19 @@ TEST_F(Relatorio, GraficoDeTemperaturaEUmidade) {
 TEST_F(Relatorio, EventosDeTodosOsSensoresComZeros) {
     const auto t = Executar("2", "T", "E");
     ASSERT_TRUE(t);
-    ASSERT_EQ(t->QuantidadeLinhas(), 4);  // kind 13 is not listed
+    ASSERT_EQ(t->QuantidadeLinhas(), 5);  // kind 13 is not listed
     EXPECT_EQ(t->Valor(0, "TERMOMETRO").toString(), "0");
+    // Each event's kind and sensor: as the readings name it, the bare number when it is not in the
+    // list, the remote module for the module's own events.
+    const struct {
+        int tipo;
+        const char* sensor;
+    } esperados[] = {
+        {1, "3"}, {7, "1 - Câmara 1"}, {11, "1 - Câmara 1"}, {12, "1 - Câmara 1"}, {9, "Módulo remoto"}};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(t->Valor(i, "TPEVENTO").toInt(), esperados[i].tipo) << i;
+        EXPECT_EQ(t->Valor(i, "SENSOREVENTO").toString(), QString::fromUtf8(esperados[i].sensor)) << i;
+    }
     EXPECT_EQ(t->Valor(0, "DSEVENTO").toString(), "Sensor 3 acima do limite");
     EXPECT_EQ(t->Valor(1, "DSEVENTO").toString(), QStringLiteral("Alerta exibido"));
     // the silent-sensor alarm, e-mail and SMS
@@ -198,10 +217,51 @@ TEST_F(Relatorio, DataInvalidaEFalhaDoBanco) {
     EXPECT_TRUE(Executar("1", "T", "E"));
 }
 
+// The service serves at most 31 calendar days: a longer period is refused before the database is read,
+// with a text that says why; a month with a clock change is accepted.
+TEST_F(Relatorio, PeriodoSuperiorA31DiasEhRecusado) {
+    TRelatorioTempUmid relatorio(vinculo, registro.log);
+    const TArgumentosRelatorio longo{",", "dd/MM/yyyy", "hh:mm", "1", "T", "R", "01/01/2016", "01/06/2016"};
+    try {
+        relatorio.ExecutarJson(longo);
+        ADD_FAILURE() << "a period of five months was served";
+    } catch (const TRecusaMetodo& r) {
+        EXPECT_EQ(r.Codigo(), ProtocoloRemoto::kErroArgumentos);
+        EXPECT_EQ(r.Mensagem(),
+                  QString::fromUtf8("Período superior a 31 dias: 01/01/2016 a 01/06/2016 (153 dias)"));
+    }
+    EXPECT_TRUE(registro.Contem(
+        QString::fromUtf8("GetRELATORIO_TEMP_UMID antes decoddate 01/01/2016 Período superior a 31 dias")));
+    EXPECT_FALSE(Executar("1", "T", "R", "01/01/2016", "01/02/2016"));  // 32 days: no table
+    const auto mes = Executar("1", "T", "R", "01/01/2016", "31/01/2016");
+    ASSERT_TRUE(mes);
+    EXPECT_EQ(mes->QuantidadeLinhas(), 3);
+}
+
+// The rows written as JSON text as they come are the same table the method returns.
+TEST_F(Relatorio, TextoJsonEhAMesmaTabela) {
+    for (const char* tipo : {"R", "G", "E"}) {
+        const TArgumentosRelatorio a{",",          "dd/MM/yyyy", "hh:mm", "1", "T", QString::fromLatin1(tipo),
+                                     "10/01/2016", "11/01/2016"};
+        TRelatorioTempUmid relatorio(vinculo, registro.log);
+        const auto tabela = relatorio.Executar(a);
+        const auto texto = relatorio.ExecutarJson(a);
+        ASSERT_TRUE(tabela && texto) << tipo;
+        QJsonParseError erro;
+        const QJsonDocument doc = QJsonDocument::fromJson(*texto, &erro);
+        ASSERT_EQ(erro.error, QJsonParseError::NoError) << tipo;
+        const auto lida = TTabelaRemota::DeJson(doc.object());
+        ASSERT_TRUE(lida) << tipo;
+        EXPECT_EQ(*lida, *tabela) << tipo;
+        EXPECT_GT(lida->QuantidadeLinhas(), 0) << tipo;
+    }
+}
+
 TEST(InstrucaoRelatorio, TextosDasInstrucoes) {
     EXPECT_EQ(
         TRelatorioTempUmid::Instrucao(u'E', u'T'),
-        "SELECT DTGRAVACAO DTGRAVACAO,0 AS TERMOMETRO, 0  as VALOR, 0 as VALOR1,\r\nE.dsevento,\r\n"
+        "SELECT DTGRAVACAO DTGRAVACAO,0 AS TERMOMETRO, 0  as VALOR, 0 as VALOR1,\r\n"
+        "E.dsevento, E.TPEVENTO, E.TERMOMETRO AS SENSOREVENTO,\r\n"
         "0 AS TEMPMIN, 0 AS TEMPMAX, 0 AS UMIDMIN, 0 AS UMIDMAX\r\nFROM EVENTO E\r\n"
         "WHERE E.tpEvento  in (1,2,3,4,5,6,7,8,9,10,11,12)\r\nAND E.dtgravacao between :dtIni and :dtFin\r\n"
         "ORDER BY DTGRAVACAO");

@@ -7,7 +7,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QNetworkProxy>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include "ApoioWeb.h"
 #include "ClienteHttpTeste.h"
@@ -138,8 +141,8 @@ class MetricasWebHttp : public ::testing::Test {
         m_parametros.tinPortaWeb = 0;
         m_parametros.tstPastaWeb = m_pasta.Arquivo("wwwroot");
         m_metricas.leituras = {
-            Linha(1, "Camara \"A\"", FaixaLeitura::TextoNumero(-18.5), FaixaLeitura::TextoNumero(71.0),
-                  false),
+            Linha(1, "Camara \"A\"         ", FaixaLeitura::TextoNumero(-18.5),
+                  FaixaLeitura::TextoNumero(71.0), false),
             Linha(2, "C:\\frio\nlinha 2", FaixaLeitura::TextoNumero(12.3), FaixaLeitura::TextoNumero(40.2),
                   true),
             Linha(3, "Sem sonda", UntConst::kValorSemSensor, UntConst::kValorSemSensor, false),
@@ -174,7 +177,7 @@ TEST_F(MetricasWebHttp, TextoPrometheusTemOsValoresDaGrade) {
     ASSERT_TRUE(amostras.has_value()) << r.corpo.toStdString();
 
     for (const TLinhaLeitura& l : m_metricas.leituras) {
-        const std::map<QString, QString> rotulos{{"sensor", l.Termometro}, {"nome", l.NomeSensor}};
+        const std::map<QString, QString> rotulos{{"sensor", l.Termometro}, {"nome", l.NomeSensor.trimmed()}};
         const auto temperatura = Valor(*amostras, "arvalis_temperatura", rotulos);
         const auto umidade = Valor(*amostras, "arvalis_umidade", rotulos);
         ASSERT_TRUE(temperatura && umidade) << l.NomeSensor.toStdString();
@@ -193,7 +196,8 @@ TEST_F(MetricasWebHttp, TextoPrometheusTemOsValoresDaGrade) {
         EXPECT_EQ(Valor(*amostras, "arvalis_umidade_maxima", rotulos), l.UmidadeMaxima);
         auto comGrandeza = rotulos;
         comGrandeza["grandeza"] = "temperatura";
-        EXPECT_EQ(Valor(*amostras, "arvalis_fora_faixa", comGrandeza), l.ForaFaixa == "S" ? 1.0 : 0.0);
+        EXPECT_EQ(Valor(*amostras, "arvalis_fora_faixa", comGrandeza),
+                  FaixaLeitura::TemperaturaForaDaFaixa(l) ? 1.0 : 0.0);
     }
     EXPECT_EQ(Valor(*amostras, "arvalis_ultimo_ciclo_timestamp_segundos", {}), 1'800'000'000.0);
     EXPECT_EQ(Valor(*amostras, "arvalis_emails_enviados_total", {}), 4.0);
@@ -218,7 +222,7 @@ TEST_F(MetricasWebHttp, JsonTemOMesmoConteudo) {
         const QJsonObject s = sensores[i].toObject();
         const TLinhaLeitura& l = m_metricas.leituras[i];
         EXPECT_EQ(s["sensor"].toInt(), l.Termometro.toInt());
-        EXPECT_EQ(s["nome"].toString(), l.NomeSensor);
+        EXPECT_EQ(s["nome"].toString(), l.NomeSensor.trimmed());
         const auto t = FaixaLeitura::ValorLeitura(l.Temperatura);
         if (t) {
             EXPECT_DOUBLE_EQ(s["temperatura"].toDouble(), *t);
@@ -226,7 +230,7 @@ TEST_F(MetricasWebHttp, JsonTemOMesmoConteudo) {
             EXPECT_TRUE(s["temperatura"].isNull());
         }
         EXPECT_EQ(s["temperaturaMaxima"].toDouble(), l.TemperaturaMaxima);
-        EXPECT_EQ(s["foraFaixaTemperatura"].toBool(), l.ForaFaixa == "S");
+        EXPECT_EQ(s["foraFaixaTemperatura"].toBool(), FaixaLeitura::TemperaturaForaDaFaixa(l));
     }
     EXPECT_EQ(raiz["ultimoCicloSegundos"].toDouble(), 1'800'000'000.0);
     EXPECT_EQ(raiz["emailsFalhos"].toDouble(), 2.0);
@@ -263,6 +267,87 @@ TEST_F(MetricasWebHttp, DuranteARegravacaoDaPagina) {
     EXPECT_EQ(Valor(*amostras, "arvalis_fila_email", {}), 5.0);
 }
 
+// What a Prometheus server does with the page: "promtool check metrics" (Debian's prometheus package)
+// reads the served text and finds nothing to complain about, names with quotes, backslashes, line
+// breaks, accents and padding included.
+TEST_F(MetricasWebHttp, PromtoolAceitaOTexto) {
+    const QString promtool = QStandardPaths::findExecutable("promtool");
+    if (promtool.isEmpty()) {
+        GTEST_SKIP() << "promtool não instalado (pacote prometheus)";
+    }
+    m_metricas.leituras.append(Linha(4, QString::fromUtf8("Câmara fria         "),
+                                     "38" + QLocale().decimalPoint() + "0", UntConst::kValorSemLeitura,
+                                     false));
+    const quint16 porta = Iniciar();
+    ASSERT_NE(porta, 0);
+    const TRespostaQt r = GetQt(porta, "/metrics");
+    ASSERT_EQ(r.status, 200);
+    QProcess verificacao;
+    verificacao.setProcessChannelMode(QProcess::MergedChannels);
+    verificacao.start(promtool, {"check", "metrics"});
+    ASSERT_TRUE(verificacao.waitForStarted(30000));
+    verificacao.write(r.corpo);
+    verificacao.closeWriteChannel();
+    ASSERT_TRUE(verificacao.waitForFinished(60000));
+    const QByteArray saida = verificacao.readAll();
+    EXPECT_EQ(verificacao.exitCode(), 0) << saida.toStdString() << "\n" << r.corpo.toStdString();
+    EXPECT_TRUE(saida.trimmed().isEmpty()) << saida.toStdString();
+    EXPECT_TRUE(r.corpo.contains(QString::fromUtf8("nome=\"Câmara fria\"}").toUtf8()))
+        << r.corpo.toStdString();
+}
+
+// Regression: the flag came from the dialer step (off by default), so /metrics and /api/leituras said
+// "in range" for 38 °C against a 30 °C maximum while the status page showed it red. Both now use the
+// range test of the page and the alerts: at or beyond a limit, humidity only with its alerts on.
+TEST(MetricasWeb, ForaDaFaixaPeloTesteDaPagina) {
+    const auto numero = [](double v) { return FaixaLeitura::TextoNumero(v); };
+    const struct {
+        const char* caso;
+        QString temperatura;
+        QString umidade;
+        bool flagDiscador;  // ForaFaixa as the dialer step left it
+        bool alertarUmidade;
+        double foraTemperatura;
+        double foraUmidade;
+    } casos[] = {
+        {"acima do maximo, discador desligado", numero(38.0), numero(60), false, true, 1, 0},
+        {"no maximo", numero(30.0), numero(60), false, true, 1, 0},
+        {"no minimo", numero(18.0), numero(60), false, true, 1, 0},
+        {"dentro, flag antiga do discador", numero(25.0), numero(60), true, true, 0, 0},
+        {"sem leitura", UntConst::kValorSemSensor, UntConst::kValorSemSensor, true, true, 0, 0},
+        {"umidade acima com alerta de umidade", numero(25.0), numero(85), false, true, 0, 1},
+        {"umidade acima sem alerta de umidade", numero(25.0), numero(85), false, false, 0, 0},
+    };
+    for (const auto& c : casos) {
+        TLinhaLeitura l;
+        l.Termometro = "3";
+        l.NomeSensor = "Camara fria         ";
+        l.Temperatura = l.TemperaturaMostrar = c.temperatura;
+        l.Umidade = l.UmidadeMostrar = c.umidade;
+        l.ForaFaixa = l.ForaFaixaUmidade = c.flagDiscador ? "S" : "N";
+        FaixaLeitura::DefinirLimites(l, 18, 30, 40, 80);
+        TMetricas m;
+        m.leituras = {l};
+        m.alertarUmidade = c.alertarUmidade;
+
+        const auto amostras = LerTextoPrometheus(MetricasWeb::TextoPrometheus(m));
+        ASSERT_TRUE(amostras.has_value()) << c.caso;
+        const std::map<QString, QString> rotulos{{"sensor", "3"}, {"nome", "Camara fria"}};
+        auto t = rotulos;
+        t["grandeza"] = "temperatura";
+        auto u = rotulos;
+        u["grandeza"] = "umidade";
+        EXPECT_EQ(Valor(*amostras, "arvalis_fora_faixa", t), c.foraTemperatura) << c.caso;
+        EXPECT_EQ(Valor(*amostras, "arvalis_fora_faixa", u), c.foraUmidade) << c.caso;
+
+        const QJsonObject s =
+            QJsonDocument::fromJson(MetricasWeb::Json(m)).object()["sensores"][0].toObject();
+        EXPECT_EQ(s["foraFaixaTemperatura"].toBool(), c.foraTemperatura == 1) << c.caso;
+        EXPECT_EQ(s["foraFaixaUmidade"].toBool(), c.foraUmidade == 1) << c.caso;
+        EXPECT_EQ(s["nome"].toString(), "Camara fria") << c.caso;
+    }
+}
+
 TEST(MetricasWeb, RotulosEscapados) {
     struct Caso {
         QString nome;
@@ -275,6 +360,32 @@ TEST(MetricasWeb, RotulosEscapados) {
     };
     for (const Caso& c : casos) {
         EXPECT_EQ(MetricasWeb::EscaparRotulo(c.nome), c.esperado) << c.nome.toStdString();
+    }
+}
+
+// The silent-sensor gauge follows the service's own silent state: only a monitored sensor without an
+// answer ("999997") is silent; not monitored and not yet read are NaN as well, but not silent.
+TEST(MetricasWeb, SemLeituraSoParaOSensorQueNaoRespondeu) {
+    const struct {
+        QString temperatura;
+        double semLeitura;
+    } casos[] = {
+        {FaixaLeitura::TextoNumero(4.5), 0},
+        {UntConst::kValorSemSensor, 1},
+        {UntConst::kValorNaoMonitorado, 0},
+        {UntConst::kValorSemLeitura, 0},
+    };
+    TMetricas m;
+    for (int i = 0; i < 4; ++i) {
+        m.leituras.append(Linha(i + 1, QStringLiteral("S%1").arg(i + 1), casos[i].temperatura,
+                                FaixaLeitura::TextoNumero(50), false));
+    }
+    const auto amostras = LerTextoPrometheus(MetricasWeb::TextoPrometheus(m));
+    ASSERT_TRUE(amostras.has_value());
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(Valor(*amostras, "arvalis_sem_leitura", {{"sensor", QString::number(i + 1)}}),
+                  casos[i].semLeitura)
+            << casos[i].temperatura.toStdString();
     }
 }
 
