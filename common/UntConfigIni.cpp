@@ -3,10 +3,8 @@
 #include <cstdio>
 
 #include <QDateTime>
-#include <QFile>
 
 #include "ArquivoIni.h"
-#include "Cp1252.h"
 #include "UntConst.h"
 
 namespace {
@@ -38,40 +36,49 @@ QString TConfigIni::CaminhoLog() const {
     }
 }
 
-void TConfigIni::GravarLog(const QString& pstString) {
+void TConfigIni::SetRotacao(const TRotacaoLog& rotacao) {
+    const std::scoped_lock vez(m_bloquear);
+    m_arquivo.DefinirRotacao(rotacao);
+}
+
+void TConfigIni::GravarLog(const QString& pstString) noexcept {
     Gravar(pstString, true);
 }
 
-void TConfigIni::GravarLogSemDataHora(const QString& pstString) {
+void TConfigIni::GravarLogSemDataHora(const QString& pstString) noexcept {
     Gravar(pstString, false);
 }
 
-void TConfigIni::Gravar(const QString& texto, bool comDataHora) {
-    const QString caminho = CaminhoLog();
-    const std::unique_lock<std::timed_mutex> vez(m_bloquear, m_limiteEspera);
-    if (!vez.owns_lock()) {
-        return;  // the writer stayed busy too long: the entry is dropped
-    }
-
-    const QString linha =
-        comDataHora
-            ? QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss:zzz")) + ' ' + texto
-            : texto;
-    if (m_ecoStderr) {
-        std::fprintf(stderr, "%s\n", linha.toLocal8Bit().constData());
-    }
-    if (caminho.isEmpty()) {
-        return;  // no log kind set: the entry has no file
-    }
-    QFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        throw ErroEntradaSaida(
-            ("Não foi possível abrir o log " + caminho + ": " + arquivo.errorString()).toStdString());
-    }
-    const QByteArray bytes = Cp1252::Codificar(linha) + "\r\n";
-    if (arquivo.write(bytes) != bytes.size() || !arquivo.flush()) {
-        throw ErroEntradaSaida(
-            ("Não foi possível gravar o log " + caminho + ": " + arquivo.errorString()).toStdString());
+void TConfigIni::Gravar(const QString& texto, bool comDataHora) noexcept {
+    try {
+        const QString caminho = CaminhoLog();
+        const std::unique_lock<std::timed_mutex> vez(m_bloquear, m_limiteEspera);
+        if (!vez.owns_lock()) {
+            return;  // the writer stayed busy too long: the entry is dropped
+        }
+        const QString linha =
+            comDataHora ? QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss:zzz")) +
+                              ' ' + texto
+                        : texto;
+        if (m_ecoStderr) {
+            std::fprintf(stderr, "%s\n", linha.toLocal8Bit().constData());
+        }
+        if (caminho.isEmpty()) {
+            return;  // no log kind set: the entry has no file
+        }
+        m_arquivo.DefinirCaminho(caminho);
+        QString erro;
+        bool inicioFalha = false;
+        if (!m_arquivo.Acrescentar(linha, &erro, &inicioFalha) && inicioFalha) {
+            // Said once per outage: under systemd stderr reaches the journal.
+            std::fprintf(stderr, "%s\n",
+                         ("Não foi possível gravar o log " + caminho + ": " + erro +
+                          "; as entradas se perdem até a gravação voltar")
+                             .toLocal8Bit()
+                             .constData());
+        }
+    } catch (...) {
+        // Nothing may leave a log write (not even a failed allocation): the caller must go on.
     }
 }
 

@@ -35,20 +35,32 @@ bool TNTServiceThread::Pausar() {
 }
 
 void TNTServiceThread::Registrar(const QString& linha) {
-    try {
-        m_ciclo.Log().GravarLog(linha);
-    } catch (const std::exception& e) {
-        ManipuladorExcecao::Registrar(ManipuladorExcecao::MensagemDe(e));
-    }
+    m_ciclo.Log().GravarLog(linha);
 }
 
-void TNTServiceThread::ExecutarCiclo(QString& passo) {
+void TNTServiceThread::Falhou(const QString& passo, const QString& mensagem) {
+    ManipuladorExcecao::Proteger([this] { m_ciclo.FecharConexaoLeituras(); });
+    Registrar("[ERRO no Execute]: " + passo + " " + mensagem);
+}
+
+template <typename F>
+void TNTServiceThread::ExecutarPasso(const QString& passo, F&& f) {
+    try {
+        std::forward<F>(f)();
+    } catch (const std::exception& e) {
+        Falhou(passo, ManipuladorExcecao::MensagemDe(e));
+    } catch (...) {
+        Falhou(passo, QStringLiteral("erro desconhecido"));
+    }
+    NotificadorSystemd::Vigia();
+}
+
+void TNTServiceThread::ExecutarCiclo() {
     m_ciclo.ZerarSensorAtual();
     const int n = m_ciclo.QuantidadeSensores();
     for (int i = 1; i <= n && !TerminoPedido(); ++i) {
-        passo = "Metodo: RotinaLerSensores " + QString::number(i);
-        m_ciclo.RotinaLerSensores();
-        NotificadorSystemd::Vigia();
+        ExecutarPasso("Metodo: RotinaLerSensores " + QString::number(i),
+                      [this] { m_ciclo.RotinaLerSensores(); });
     }
     const std::pair<const char*, void (ICicloMonitoramento::*)()> passos[] = {
         {"Metodo: RotinaLerModuloRemoto", &ICicloMonitoramento::RotinaLerModuloRemoto},
@@ -64,19 +76,16 @@ void TNTServiceThread::ExecutarCiclo(QString& passo) {
         if (TerminoPedido()) {
             return;  // a stop does not wait for the rest of the cycle
         }
-        passo = QString::fromUtf8(texto);
-        (m_ciclo.*operacao)();
-        NotificadorSystemd::Vigia();
+        ExecutarPasso(QString::fromUtf8(texto), [this, operacao = operacao] { (m_ciclo.*operacao)(); });
     }
     m_ciclo.ZerarSensorAtual();
 }
 
 void TNTServiceThread::run() {
     while (!TerminoPedido()) {
-        QString passo;
         try {
             if (EstadoProcesso::LeituraAtiva.load()) {
-                ExecutarCiclo(passo);
+                ExecutarCiclo();
             }
             for (int i = 0; i < 2 && !TerminoPedido(); ++i) {
                 if (!Pausar()) {
@@ -84,12 +93,11 @@ void TNTServiceThread::run() {
                 }
             }
         } catch (const std::exception& e) {
-            ManipuladorExcecao::Proteger([this] { m_ciclo.FecharConexaoLeituras(); });
-            Registrar("[ERRO no Execute]: " + passo + " " + ManipuladorExcecao::MensagemDe(e));
+            // Only the cycle's own bookkeeping can get here (every step has its own boundary).
+            Falhou(QStringLiteral("ciclo"), ManipuladorExcecao::MensagemDe(e));
             Pausar();
         } catch (...) {
-            ManipuladorExcecao::Proteger([this] { m_ciclo.FecharConexaoLeituras(); });
-            Registrar("[ERRO no Execute]: " + passo + " erro desconhecido");
+            Falhou(QStringLiteral("ciclo"), QStringLiteral("erro desconhecido"));
             Pausar();
         }
         NotificadorSystemd::Vigia();

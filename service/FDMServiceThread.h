@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <utility>
 
 #include <QString>
 #include <QThread>
@@ -10,8 +11,10 @@
 class ICicloMonitoramento;
 
 // The monitoring worker: runs one cycle of ICicloMonitoramento while LeituraAtiva is on, then waits
-// two pauses of 2000 ms, until PedirTermino. An error in a step ends that cycle with the line
-// "[ERRO no Execute]: " + step text + " " + message, closes the readings connection and pauses 2000 ms.
+// two pauses of 2000 ms, until PedirTermino. An error in a step ends that step only: it is logged as
+// "[ERRO no Execute]: " + step text + " " + message, the readings connection is closed (the next
+// statement reopens it) and the cycle goes on, so a failing recording (a full disk, a broken database)
+// never keeps the alert, dialer and page steps from running.
 // A stop request ends the waiting at once and a running cycle before its next sensor or step (the
 // steps themselves see the service's stop token); the thread then logs "thread terminada!". Owned by the
 // service object, which calls PedirTermino and wait(). After every sensor, every step and every turn it
@@ -33,7 +36,10 @@ class TNTServiceThread : public QThread {
     void run() override;
 
   private:
-    void ExecutarCiclo(QString& passo);
+    void ExecutarCiclo();
+    template <typename F>
+    void ExecutarPasso(const QString& passo, F&& f);
+    void Falhou(const QString& passo, const QString& mensagem);
     bool Pausar();  // false when the end was requested
     void Registrar(const QString& linha);
 

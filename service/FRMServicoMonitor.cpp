@@ -72,6 +72,7 @@ void TFRMServMonitor::ServiceCreate(bool debugMode) {
         ttyConfigIni->SetEcoStderr(debugMode);
         ttyConfigIni->SetarCaminhoArquivo(m_pastaPrograma);
         ttyConfigIni->SetTipoArquivoLog(1);
+        ttyConfigIni->SetRotacao(TConfiguracaoLocal(m_pastaPrograma).RotacaoLog());
     }
     // First log lines (an unwritable log fails here, before the handler exists).
     ttyConfigIni->GravarLog("Iniciando " + m_nomeCompleto);
@@ -130,8 +131,9 @@ void TFRMServMonitor::ExecutarPassosCriacao() {
     // The dialer's command list.
     ttyConfigIni->GravarLog(QStringLiteral("Lendo configuração Discadores..."));
     m_estadoDiscador->SetAcionarDiscador(QStringList{QStringLiteral("P")});
-    // Recording counts from now; the device links are TCP/IP only (no serial mode here).
-    m_gravador->DefinirUltimaGravacao(QDateTime::currentDateTime());
+    // Recording counts from the last recording in the database; the device links are TCP/IP only (no
+    // serial mode here).
+    RetomarGravacao();
     ttyConfigIni->GravarLog(QStringLiteral("Modo TCPIP Ativado"));
     ttyConfigIni->GravarLog("Iniciado " + m_nomeCompleto);
     // Created: reading may start, the dialer timer exchanges and the housekeeping timer runs.
@@ -168,6 +170,9 @@ void TFRMServMonitor::CriarSubsistemas() {
     m_acionamento =
         std::make_unique<TAcionamentoDiscador>(*m_estadoDiscador, *m_configuracao, *m_registroEventos);
     m_web = std::make_unique<TFDMPagWeb>(*ttyConfigIni);
+    TLimitesWeb limitesWeb;
+    limitesWeb.conexoesPorEndereco = TConfiguracaoLocal(m_pastaPrograma).ConexoesWebPorEndereco();
+    m_web->DefinirLimites(limitesWeb);
     CriarDispositivos();
 }
 
@@ -176,6 +181,7 @@ void TFRMServMonitor::CriarDispositivos() {
     m_socks = std::make_unique<TFDMLerSocks>();
     m_socks->DefinirParada(&m_parada);
     m_socks->SetarNomeArqErroCom(m_pastaPrograma + QLatin1String(UntConst::kArquivoLogSocks));
+    m_socks->SetarRotacaoLogSocks(TConfiguracaoLocal(m_pastaPrograma).RotacaoLog());
     m_socks->DebugSocks(true);
     m_tickDiscador = std::make_unique<TDiscadorTimer>(
         *m_estadoDiscador, [this](QChar letra, QString ip) { return m_socks->AcionarDiscador(letra, ip); },
@@ -192,6 +198,37 @@ void TFRMServMonitor::CriarDispositivos() {
                                       return LerSensorNaTabela(sensor, ip, porta, status);
                                   }});
     m_canal = std::make_unique<TCanalRequisicoes>(&m_parada);
+}
+
+// A service that restarts more often than the recording interval must still record: the interval counts
+// from the last row in the database, and without a row in the last interval the first cycle records.
+void TFRMServMonitor::RetomarGravacao() {
+    const QDateTime agora = QDateTime::currentDateTime();
+    const int minutos = Parametros().tinQtAmostragem;
+    QStringList termometros;
+    for (const TLinhaLeitura& linha : m_tabela->Copiar()) {
+        termometros << linha.Termometro;
+    }
+    QDateTime ultima;
+    try {
+        ultima = m_gravador->UltimaGravacaoNoBanco(termometros, agora, minutos);
+    } catch (const std::exception& e) {
+        // Due at once: the first cycle tries (and logs what fails then).
+        m_gravador->DefinirUltimaGravacao(QDateTime());
+        ttyConfigIni->GravarLog("Não foi possível ler a última gravação de leituras: " +
+                                ManipuladorExcecao::MensagemDe(e));
+        return;
+    }
+    m_gravador->DefinirUltimaGravacao(ultima);
+    const QString formato = QStringLiteral("dd/MM/yyyy HH:mm:ss");
+    ttyConfigIni->GravarLog(
+        ultima.isValid()
+            ? "Última gravação de leituras em " + ultima.toString(formato) + ", próxima a partir de " +
+                  ultima.addSecs(60LL * minutos).toString(formato)
+            : QStringLiteral(
+                  "Nenhuma gravação de leituras nos últimos %1 minuto(s): a próxima sai no primeiro "
+                  "ciclo")
+                  .arg(minutos));
 }
 
 void TFRMServMonitor::GravarEventoLogPopUp(const QString& sensores, const QString& eventos) {
@@ -373,6 +410,12 @@ void TFRMServMonitor::MonitorarGravarTempUmidBanco() {
     m_gravador->MonitorarGravarTempUmidBanco(m_tabela->Copiar(), Parametros(), QDateTime::currentDateTime());
 }
 
+TFalhasGravacao TFRMServMonitor::FalhasGravacao() const {
+    return TFalhasGravacao{m_gravador->FalhasBanco(), m_gravador->FalhasArquivo(),
+                           m_registroEventos->Falhas(), ttyConfigIni->FalhasGravacao(),
+                           m_socks->FalhasLogSocks()};
+}
+
 TEntradasModuloRemoto TFRMServMonitor::EntradasModuloRemoto() const {
     return m_socks->EstadoModuloRemoto().Entradas();
 }
@@ -417,8 +460,8 @@ void TFRMServMonitor::MonitorGerarHtml() {
     if (Terminado() || !MontagemPagina::Ativa(p)) {
         return;
     }
-    m_web->Metricas().Publicar(
-        MetricasServico::Reunir(m_tabela->Copiar(), p.tboAlertarUmidadeRel, *m_email, *m_sms));
+    m_web->Metricas().Publicar(MetricasServico::Reunir(m_tabela->Copiar(), p.tboAlertarUmidadeRel, *m_email,
+                                                       *m_sms, FalhasGravacao()));
     const TEntradasModuloRemoto modulo = EntradasModuloRemoto();
     const TFontesPagina fontes{m_tabela->Copiar(),
                                m_alertas->SemLeitura().UltimasLeiturasValidas(),

@@ -36,6 +36,7 @@ class TRegrasAlerta;
 class TTabelaLeituras;
 class TTesteDispositivo;
 struct TCicloAlerta;
+struct TFalhasGravacao;
 
 // The service object: owns every component of the monitoring service and keeps the operation names of
 // its life cycle (ServiceCreate ... ServiceDestroy) and of the monitoring cycle. It is a façade: each
@@ -138,10 +139,12 @@ class TFRMServMonitor : public QObject, public ICicloMonitoramento, public IEtap
     void CriarPastaTrabalho();
     void CriarSubsistemas();
     void CriarDispositivos();
+    void RetomarGravacao();
     // Reads sensor "sensor" and writes its answer into the readings table while the device link is held.
     bool LerSensorNaTabela(int sensor, const QString& ip, int porta, const QString& status);
     TEntradasModuloRemoto EntradasModuloRemoto() const;
     TCicloAlerta CicloAlerta() const;
+    TFalhasGravacao FalhasGravacao() const;
     void STLLimparMemoriaTimer();
 
     // The housekeeping timer's interval: memory and running time to the log every 30 minutes.

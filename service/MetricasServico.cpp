@@ -6,7 +6,7 @@
 namespace MetricasServico {
 
 TMetricas Reunir(const QList<TLinhaLeitura>& leituras, bool alertarUmidade, const TEntregaEmail& email,
-                 const TEnvioSms& sms, const QDateTime& fimCiclo) {
+                 const TEnvioSms& sms, const TFalhasGravacao& falhas, const QDateTime& fimCiclo) {
     TMetricas m;
     m.leituras = leituras;
     m.alertarUmidade = alertarUmidade;
@@ -16,6 +16,7 @@ TMetricas Reunir(const QList<TLinhaLeitura>& leituras, bool alertarUmidade, cons
     m.smsEnviados = sms.Contadores().enviados.load();
     m.smsFalhos = sms.Contadores().falhas.load();
     m.filaEmail = email.TamanhoFila() + email.MailsAguardando();
+    m.falhas = falhas;
     return m;
 }
 

@@ -2,14 +2,26 @@
 
 #include <ibase.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include "EsquemaBanco.h"
 #include "SqlEsquema.h"
+#include "UntConfigIni.h"
 
 namespace {
 
 constexpr unsigned short kDialeto = 3;
+const QString kComoRefazer = QStringLiteral(
+    ". Com o serviço parado, mova o arquivo para outro lugar e rode de novo ArvalisServico --criar-bancos.");
 
 QString TextoStatus(const ISC_STATUS* status) {
     QStringList partes;
@@ -118,6 +130,95 @@ void DesligarEscritaSincrona(const TParametrosBanco& banco) {
     }
 }
 
+// True when a database engine holds the file open: the engine takes a lock on the whole file (exclusive
+// in its default mode, shared when several processes may open it), so an exclusive one cannot be had.
+bool EmUsoPorOutroProcesso(const QString& caminho) {
+    const int fd = ::open(QFile::encodeName(caminho).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool emUso = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);  // also releases the lock, if it was taken
+    return emUso;
+}
+
+// The tables of "exigidas" that the database lacks; raises Erro when it cannot be opened at all.
+QStringList TabelasAusentes(const TParametrosBanco& banco, const QStringList& exigidas) {
+    TConfigIni semLog;  // the check changes nothing, so it has nothing to log
+    TConexaoBanco conexao(QStringLiteral("verificacao-instalacao"), banco);
+    QStringList ausentes;
+    try {
+        TEsquemaBanco esquema(conexao, semLog);
+        for (const QString& tabela : exigidas) {
+            if (!esquema.TabelaExiste(tabela)) {
+                ausentes << tabela;
+            }
+        }
+    } catch (const std::exception& e) {
+        throw CriadorBancos::Erro(("Banco de dados ilegível ou danificado: " + banco.Caminho + ": " +
+                                   QString::fromUtf8(e.what()) + kComoRefazer)
+                                      .toStdString());
+    }
+    return ausentes;
+}
+
+// Writes the rename of a new file to disk: the folder's entry must survive a power cut too.
+void SincronizarPasta(const QString& arquivo) {
+    const int fd = ::open(QFile::encodeName(QFileInfo(arquivo).absolutePath()).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Gives the finished file its name, unless a file of that name appeared meanwhile (never replaced).
+void DarNome(const QString& temporario, const QString& caminho) {
+    const QByteArray de = QFile::encodeName(temporario);
+    const QByteArray para = QFile::encodeName(caminho);
+    if (::link(de.constData(), para.constData()) != 0) {
+        const int erro = errno;
+        ::unlink(de.constData());
+        throw CriadorBancos::Erro(("Não foi possível dar o nome " + caminho + " ao banco de dados criado: " +
+                                   QString::fromLocal8Bit(std::strerror(erro)))
+                                      .toStdString());
+    }
+    ::unlink(de.constData());
+    SincronizarPasta(caminho);
+}
+
+// Creates the file and its tables; the file is dropped again when a table fails.
+void CriarComTabelas(const TParametrosBanco& banco, const QStringList& ddl, CriadorBancos::Escrita escrita) {
+    const QByteArray sql = "CREATE DATABASE " + Literal(banco.Caminho) + " USER " + Literal(banco.Usuario) +
+                           " PASSWORD " + Literal(banco.Senha) +
+                           " PAGE_SIZE 8192 DEFAULT CHARACTER SET ISO8859_1";
+    ISC_STATUS_ARRAY status;
+    TAnexo anexo;
+    isc_tr_handle transacao = 0;
+    isc_dsql_execute_immediate(status, &anexo.handle, &transacao, 0, sql.constData(), kDialeto, nullptr);
+    if (Falhou(status)) {
+        throw CriadorBancos::Erro(
+            ("Não foi possível criar o banco de dados " + banco.Caminho + ": " + TextoStatus(status))
+                .toStdString());
+    }
+    try {
+        for (const QString& comando : ddl) {
+            Executar(&anexo.handle, comando);
+        }
+    } catch (const CriadorBancos::Erro& e) {
+        anexo.Descartar();
+        throw CriadorBancos::Erro(
+            ("Não foi possível criar as tabelas de " + banco.Caminho + ": " + QString::fromUtf8(e.what()))
+                .toStdString());
+    }
+    ISC_STATUS_ARRAY fim;
+    isc_detach_database(fim, &anexo.handle);
+    anexo.handle = 0;
+    if (escrita == CriadorBancos::Escrita::Assincrona) {
+        DesligarEscritaSincrona(banco);
+    }
+}
+
 }  // namespace
 
 namespace CriadorBancos {
@@ -131,37 +232,48 @@ QStringList TabelasLeituras() {
             SqlEsquema::kCriarIndiceEventos};
 }
 
-Resultado CriarSeAusente(const TParametrosBanco& banco, const QStringList& ddl, Escrita escrita) {
+QStringList TabelasExigidasConfiguracao() {
+    return {QStringLiteral("SENSOR"), QStringLiteral("CONFIGSISTEMA"), QStringLiteral("LISTAEMAIL")};
+}
+
+QStringList TabelasExigidasLeituras() {
+    return {QStringLiteral("TEMPERATURA_UMIDADE")};
+}
+
+QString NomeTemporario(const QString& caminho) {
+    return caminho + QStringLiteral(".criando");
+}
+
+Resultado CriarSeAusente(const TParametrosBanco& banco, const QStringList& ddl, Escrita escrita,
+                         const QStringList& exigidas) {
+    const bool local = EhLocal(banco.Caminho);
+    if (local) {
+        // What a run killed half-way left behind; never the database itself.
+        QFile::remove(NomeTemporario(banco.Caminho));
+    }
     if (Existe(banco)) {
+        if (exigidas.isEmpty()) {
+            return Resultado::JaExistia;
+        }
+        if (local && EmUsoPorOutroProcesso(banco.Caminho)) {
+            return Resultado::EmUso;
+        }
+        const QStringList ausentes = TabelasAusentes(banco, exigidas);
+        if (!ausentes.isEmpty()) {
+            throw Erro(("Banco de dados incompleto: " + banco.Caminho + " não tem a(s) tabela(s) " +
+                        ausentes.join(", ") + " (uma criação interrompida?)" + kComoRefazer)
+                           .toStdString());
+        }
         return Resultado::JaExistia;
     }
-    const QByteArray sql = "CREATE DATABASE " + Literal(banco.Caminho) + " USER " + Literal(banco.Usuario) +
-                           " PASSWORD " + Literal(banco.Senha) +
-                           " PAGE_SIZE 8192 DEFAULT CHARACTER SET ISO8859_1";
-    ISC_STATUS_ARRAY status;
-    TAnexo anexo;
-    isc_tr_handle transacao = 0;
-    isc_dsql_execute_immediate(status, &anexo.handle, &transacao, 0, sql.constData(), kDialeto, nullptr);
-    if (Falhou(status)) {
-        throw Erro(("Não foi possível criar o banco de dados " + banco.Caminho + ": " + TextoStatus(status))
-                       .toStdString());
+    if (!local) {
+        CriarComTabelas(banco, ddl, escrita);  // a server's file cannot be renamed from here
+        return Resultado::Criado;
     }
-    try {
-        for (const QString& comando : ddl) {
-            Executar(&anexo.handle, comando);
-        }
-    } catch (const Erro& e) {
-        anexo.Descartar();
-        throw Erro(
-            ("Não foi possível criar as tabelas de " + banco.Caminho + ": " + QString::fromUtf8(e.what()))
-                .toStdString());
-    }
-    if (escrita == Escrita::Assincrona) {
-        ISC_STATUS_ARRAY fim;
-        isc_detach_database(fim, &anexo.handle);
-        anexo.handle = 0;
-        DesligarEscritaSincrona(banco);
-    }
+    TParametrosBanco temporario = banco;
+    temporario.Caminho = NomeTemporario(banco.Caminho);
+    CriarComTabelas(temporario, ddl, escrita);
+    DarNome(temporario.Caminho, banco.Caminho);
     return Resultado::Criado;
 }
 

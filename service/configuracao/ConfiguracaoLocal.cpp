@@ -30,6 +30,21 @@ QString TConfiguracaoLocal::ChaveCifra() const {
     return Ler(QStringLiteral("CHAVECIFRA"), QStringLiteral("LUMAFRESCO"));
 }
 
+int TConfiguracaoLocal::Inteiro(const QString& chave, int minimo, int maximo, int padrao) const {
+    bool ok = false;
+    const int valor = Ler(chave).toInt(&ok);
+    return ok && valor >= minimo && valor <= maximo ? valor : padrao;
+}
+
+TRotacaoLog TConfiguracaoLocal::RotacaoLog() const {
+    const qint64 megas = Inteiro(QStringLiteral("LOGTAMANHOMB"), 0, 1024, kLogTamanhoMbPadrao);
+    return {megas * 1024 * 1024, Inteiro(QStringLiteral("LOGARQUIVOS"), 1, 99, kLogArquivosPadrao)};
+}
+
+int TConfiguracaoLocal::ConexoesWebPorEndereco() const {
+    return Inteiro(QStringLiteral("WWWCONEXOESPORENDERECO"), 1, 256, kConexoesWebPorEnderecoPadrao);
+}
+
 bool TConfiguracaoLocal::ServidorWwwTls() const {
     return Ler(QStringLiteral("SERVIDORWWWTLS")) == QLatin1String("SIM");
 }

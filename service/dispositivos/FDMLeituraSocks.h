@@ -56,6 +56,8 @@ class TFDMLerSocks {
     // Trace ("LogSocks.txt").
     void DebugSocks(bool ligado) { m_trace.Ligar(ligado); }
     void SetarNomeArqErroCom(const QString& caminho) { m_trace.SetarArquivo(caminho); }
+    void SetarRotacaoLogSocks(const TRotacaoLog& rotacao) { m_trace.SetarRotacao(rotacao); }
+    long long FalhasLogSocks() const { return m_trace.Falhas(); }
     void GravarLogSocks(const QString& texto) { m_trace.Gravar(texto); }
 
     // The connection names, in creation order.

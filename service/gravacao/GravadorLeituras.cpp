@@ -1,10 +1,12 @@
 #include "GravadorLeituras.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSqlRecord>
 
 #include "ArquivoMensal.h"
 #include "ConexaoBanco.h"
@@ -20,6 +22,9 @@ const QString kInsercao = QStringLiteral(
     "TEMPERATURA,                     UMIDADE)                        VALUES                           "
     "(:DTGRAVACAO,                     :TERMOMETRO,                     :TEMPERATURA,                    "
     ":UMIDADE )");
+
+const QString kUltimaGravacao = QStringLiteral(
+    "SELECT MAX(DTGRAVACAO) FROM TEMPERATURA_UMIDADE WHERE TERMOMETRO = :TERMOMETRO AND DTGRAVACAO > :DESDE");
 
 QDateTime SemMilissegundos(const QDateTime& momento) {
     QDateTime m = momento;
@@ -40,6 +45,22 @@ void TGravadorLeituras::DefinirUltimaGravacao(const QDateTime& momento) {
 QDateTime TGravadorLeituras::UltimaGravacao() const {
     std::scoped_lock trava(m_mutex);
     return tdtUltGravacaoTemperatura;
+}
+
+QDateTime TGravadorLeituras::UltimaGravacaoNoBanco(const QStringList& termometros, const QDateTime& agora,
+                                                   int minutos) {
+    // One sensor at a time, so the history index (TERMOMETRO, DTGRAVACAO) reads only the last interval.
+    const QDateTime desde = agora.addSecs(-60LL * std::max(minutos, 0));
+    QDateTime ultima;
+    for (const QString& termometro : termometros) {
+        const QList<QSqlRecord> linhas =
+            m_banco.Consultar(kUltimaGravacao, {{"TERMOMETRO", termometro}, {"DESDE", desde}});
+        const QDateTime momento = linhas.isEmpty() ? QDateTime() : linhas.first().value(0).toDateTime();
+        if (momento.isValid() && (!ultima.isValid() || momento > ultima)) {
+            ultima = momento;
+        }
+    }
+    return ultima.isValid() && ultima > agora ? agora : ultima;
 }
 
 void TGravadorLeituras::MonitorarGravarTempUmidBanco(const QList<TLinhaLeitura>& TeTemperatura,
@@ -94,6 +115,7 @@ bool TGravadorLeituras::GravarTemperaturaDB(const TLinhaLeitura& linha, const QD
         transacao.Commit();
         return true;
     } catch (const std::exception& e) {
+        ++m_falhasBanco;
         const QLocale local;
         m_log.GravarLog("GravarTemperaturaDB - Insert - Parametros: Data Gravação: " +
                         dtGravacao.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + " " +
@@ -109,6 +131,7 @@ void TGravadorLeituras::GravarArquivo(const QString& base, const QString& erro,
                                       const QDateTime& momento) {
     const QString arquivo = PrepararArquivo(base, momento.date());
     if (arquivo.isEmpty()) {
+        ++m_falhasArquivo;
         m_log.GravarLog(erro);
         return;
     }
@@ -120,6 +143,7 @@ void TGravadorLeituras::GravarArquivo(const QString& base, const QString& erro,
         ArquivoMensal::Acrescentar(arquivo, ArquivoMensal::Linha(momento, valores, QLocale()));
     } catch (const std::exception& e) {
         // The text file is a copy of what the database already holds: its failure is only logged.
+        ++m_falhasArquivo;
         m_log.GravarLog(erro + " - " + QString::fromUtf8(e.what()));
     }
 }

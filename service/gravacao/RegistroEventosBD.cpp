@@ -40,6 +40,7 @@ void TRegistroEventosBD::GravarLogEventoDB(int tipo, const QString& termometro, 
                                      {"DSEVENTO", texto},
                                      {"EMAILPARA", para}});
     } catch (const std::exception& e) {
+        ++m_falhas;
         m_log.GravarLog("GravarLogEventoDB-Dados: dtGravacao: " +
                         momento.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + " Sensor: " + termometro +
                         " Tipo:" + QString::number(tipo) + " Mensagem Banco:" + QString::fromUtf8(e.what()));

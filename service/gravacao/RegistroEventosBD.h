@@ -36,6 +36,9 @@ class TRegistroEventosBD : public IRegistroEventos {
     // The (sensor number, event text) pairs of those two texts, checked as above; no I/O.
     static QList<QPair<int, QString>> LinhasPopUp(const QString& sensores, const QString& eventos);
 
+    // Event rows whose insert failed since start.
+    long long Falhas() const { return m_falhas.load(); }
+
     static constexpr int kEventoPopUp = 7;
 
   private:
@@ -44,4 +47,5 @@ class TRegistroEventosBD : public IRegistroEventos {
     std::function<QDateTime()> m_relogio;
     std::atomic<bool> tboLogEvento{true};
     std::mutex m_mutex;  // one event insert at a time
+    std::atomic<long long> m_falhas{0};
 };

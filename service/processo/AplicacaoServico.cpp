@@ -34,6 +34,9 @@ TAplicacaoServico::TAplicacaoServico(int& argc, char** argv) : QCoreApplication(
     sigaction(SIGINT, &acao, nullptr);
     sigaction(SIGCONT, &acao, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    // A file at a file-size limit (LimitFSIZE=, ulimit -f) fails its write like a full disk does, which
+    // the writers count and survive, instead of ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
     m_notificador = new QSocketNotifier(m_pipe[0], QSocketNotifier::Read, this);
     connect(m_notificador, &QSocketNotifier::activated, this, [this] { LerSinal(); });
 }

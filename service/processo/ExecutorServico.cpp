@@ -2,7 +2,10 @@
 
 #include <cstdio>
 
+#include <QScopeGuard>
+
 #include "AplicacaoServico.h"
+#include "ConfiguracaoLocal.h"
 #include "ConfiguracaoRemota.h"
 #include "FRMServicoMonitor.h"
 #include "ManipuladorExcecao.h"
@@ -23,6 +26,7 @@ int TExecutorServico::Executar() {
     log.SetarCaminhoArquivo(pasta);
     log.SetTipoArquivoLog(1);
     log.SetEcoStderr(m_debugMode);
+    log.SetRotacao(TConfiguracaoLocal(pasta).RotacaoLog());
     TServerContainer container(log, TConfiguracaoRemota::LerArquivoIni(pasta, log));
 
     TFRMServMonitor servico;
@@ -38,11 +42,12 @@ int TExecutorServico::Executar() {
 
     m_aplicacao.AoContinuar([&servico] { servico.ServiceContinue(); });
     m_aplicacao.AoTerminar([this, &servico, &container] {
+        // Whatever fails on the way, the event loop ends: a stop never waits for another signal.
+        const auto sair = qScopeGuard([this] { m_aplicacao.quit(); });
         NotificadorSystemd::Parando();
-        servico.ServiceStop();
-        container.DefinirServico(nullptr);
-        servico.ServiceDestroy();
-        m_aplicacao.quit();
+        ManipuladorExcecao::Proteger([&] { servico.ServiceStop(); });
+        ManipuladorExcecao::Proteger([&] { container.DefinirServico(nullptr); });
+        ManipuladorExcecao::Proteger([&] { servico.ServiceDestroy(); });
     });
     servico.ServiceStart();
     // systemd (Type=notify) counts the service as started from here: the remote interface listens and

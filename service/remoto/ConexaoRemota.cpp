@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "DespachanteMetodos.h"
+#include "LogResumido.h"
 #include "ManipuladorExcecao.h"
 #include "SessaoRemota.h"
 #include "UntConfigIni.h"
@@ -33,6 +34,25 @@ void TConexaoRemota::Log(const QString& linha) noexcept {
     }
 }
 
+void TConexaoRemota::LogRepetivel(const QString& tipo, const QString& linha, const QString& resumo) noexcept {
+    try {
+        if (m_contexto.resumo) {
+            m_contexto.resumo->Gravar(tipo + ' ' + m_endereco, linha, resumo);
+        } else {
+            Log(linha);
+        }
+    } catch (...) {
+        // As for Log: nothing may stop the connection's own work.
+    }
+}
+
+void TConexaoRemota::AvisarAutenticacao() {
+    if (!m_autenticada && m_sessao && m_sessao->Autenticado()) {
+        m_autenticada = true;
+        emit Autenticada();
+    }
+}
+
 void TConexaoRemota::Iniciar() {
     ManipuladorExcecao::Proteger([this] {
         m_socket = new QSslSocket(this);
@@ -43,7 +63,9 @@ void TConexaoRemota::Iniciar() {
         connect(m_socket, &QAbstractSocket::disconnected, this, &TConexaoRemota::Terminar);
         connect(m_socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError erro) {
             if (erro != QAbstractSocket::RemoteHostClosedError && !m_sessao) {
-                Log("Interface remota " + m_endereco + ": falha TLS: " + m_socket->errorString());
+                LogRepetivel(QStringLiteral("tls"),
+                             "Interface remota " + m_endereco + ": falha TLS: " + m_socket->errorString(),
+                             "Interface remota " + m_endereco + ": mais %1 falha(s) TLS no último minuto");
             }
             if (m_socket->state() == QAbstractSocket::UnconnectedState) {
                 Terminar();
@@ -55,13 +77,15 @@ void TConexaoRemota::Iniciar() {
             return;
         }
         m_endereco = Simples(m_socket->peerAddress()).toString();
-        Log("Connect " + m_endereco);
+        LogRepetivel(QStringLiteral("connect"), "Connect " + m_endereco,
+                     "Connect " + m_endereco + ": mais %1 conexão(ões) no último minuto");
         m_socket->setSslConfiguration(m_contexto.ssl);
         connect(m_socket, &QSslSocket::encrypted, this,
                 [this] { ManipuladorExcecao::Proteger([this] { AoCriptografar(); }); });
         connect(m_socket, &QIODevice::readyRead, this,
                 [this] { ManipuladorExcecao::Proteger([this] { AoLer(); }); });
-        m_ocioso->start(m_contexto.configuracao.limiteOciosoInicial);
+        // The TLS handshake and the proof get a short time of their own.
+        m_ocioso->start(m_contexto.configuracao.limiteAutenticacao);
         m_socket->startServerEncryption();
     });
 }
@@ -73,9 +97,15 @@ void TConexaoRemota::AoCriptografar() {
     TParametrosSessao p{cfg.chaveAcesso, m_contexto.impressao, Simples(m_socket->peerAddress()),
                         cfg.versao.isEmpty() ? UntControleVersao::VersaoArquivo() : cfg.versao,
                         cfg.tamanhoMaximoResultado};
+    p.tentativas = m_contexto.tentativas;
+    p.resumo = m_contexto.resumo;
     m_sessao = std::make_unique<TSessaoRemota>(std::move(p), *m_despachante, *m_contexto.log);
     const TSaidaSessao saida = m_sessao->Abrir();
     m_leitor.DefinirLimite(m_sessao->LimiteLinha());
+    if (m_sessao->Autenticado()) {
+        AvisarAutenticacao();
+        m_ocioso->start(cfg.limiteOciosoInicial);
+    }
     Enviar(saida.dados, saida.fechar);
 }
 
@@ -94,11 +124,11 @@ void TConexaoRemota::AoLer() {
         const TSaidaSessao saida =
             estado == TLeitorLinhas::Estado::Linha ? m_sessao->Receber(linha) : m_sessao->LinhaLongaDemais();
         m_leitor.DefinirLimite(m_sessao->LimiteLinha());  // raised once the peer is authenticated
-        if (m_primeiraChamada && m_sessao->Autenticado() && !saida.fechar) {
-            m_primeiraChamada = false;
+        if (m_sessao->Autenticado() && !saida.fechar) {
+            AvisarAutenticacao();
+            // Before the proof the handshake's own limit keeps running: lines do not extend it.
+            m_ocioso->start(m_contexto.configuracao.limiteOcioso);
         }
-        m_ocioso->start(m_primeiraChamada ? m_contexto.configuracao.limiteOciosoInicial
-                                          : m_contexto.configuracao.limiteOcioso);
         Enviar(saida.dados, saida.fechar);
         if (saida.fechar || m_socket->state() != QAbstractSocket::ConnectedState) {
             return;
@@ -107,9 +137,37 @@ void TConexaoRemota::AoLer() {
 }
 
 void TConexaoRemota::AoOcioso() {
-    Log("Interface remota " + m_endereco + QStringLiteral(": conexão ociosa encerrada"));
+    if (m_sessao && m_sessao->Autenticado()) {
+        Log("Interface remota " + m_endereco + QStringLiteral(": conexão ociosa encerrada"));
+    } else {
+        LogRepetivel(
+            QStringLiteral("ociosa"),
+            "Interface remota " + m_endereco +
+                QStringLiteral(": conexão ociosa encerrada (TLS e autenticação não concluídos em %1 s)")
+                    .arg(m_contexto.configuracao.limiteAutenticacao.count() / 1000.0),
+            "Interface remota " + m_endereco +
+                ": mais %1 conexão(ões) sem autenticação encerrada(s) por ociosidade no último minuto");
+    }
     m_socket->abort();
     Terminar();
+}
+
+void TConexaoRemota::Despejar() {
+    ManipuladorExcecao::Proteger([this] {
+        if (m_terminada || m_autenticada) {
+            return;
+        }
+        LogRepetivel(QStringLiteral("despejada"),
+                     "Interface remota " + m_endereco +
+                         ": conexão sem autenticação encerrada para dar lugar a outra (limite de conexões)",
+                     "Interface remota " + m_endereco +
+                         ": mais %1 conexão(ões) sem autenticação encerrada(s) no último minuto (limite de "
+                         "conexões)");
+        if (m_socket) {
+            m_socket->abort();
+        }
+        Terminar();
+    });
 }
 
 void TConexaoRemota::Enviar(const QByteArray& dados, bool fechar) {

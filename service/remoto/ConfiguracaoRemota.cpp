@@ -7,6 +7,12 @@
 #include "UntConfigIni.h"
 #include "UntConst.h"
 
+namespace {
+
+constexpr const char* kChaveConexoesPorEndereco = "REMOTOCONEXOESPORENDERECO";
+
+}  // namespace
+
 TConfiguracaoRemota TConfiguracaoRemota::LerArquivoIni(const QString& pastaPrograma, TConfigIni& log) {
     TConfiguracaoRemota c;
     const QString caminho = pastaPrograma + QLatin1String(UntConst::kArquivoIniServico);
@@ -23,6 +29,18 @@ TConfiguracaoRemota TConfiguracaoRemota::LerArquivoIni(const QString& pastaProgr
             log.GravarLog(QStringLiteral("Interface remota: PORTAREMOTA inválida (%1), usando a porta %2")
                               .arg(porta.left(20))
                               .arg(c.porta));
+        }
+    }
+    const QString porEndereco = ini.Ler(secao, QLatin1String(kChaveConexoesPorEndereco)).trimmed();
+    if (!porEndereco.isEmpty()) {
+        bool ok = false;
+        const int numero = porEndereco.toInt(&ok);
+        if (ok && numero >= 1 && numero <= c.maximoConexoes) {
+            c.conexoesPorEndereco = numero;
+        } else {
+            log.GravarLog(QStringLiteral("Interface remota: %1 inválido (%2), usando %3")
+                              .arg(QLatin1String(kChaveConexoesPorEndereco), porEndereco.left(20))
+                              .arg(c.conexoesPorEndereco));
         }
     }
     const auto outros = QFile::ReadGroup | QFile::ReadOther;

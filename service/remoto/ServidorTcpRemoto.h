@@ -1,17 +1,36 @@
 #pragma once
 
 #include <atomic>
+#include <unordered_map>
 
-#include <QHash>
+#include <QObject>
 #include <QTcpServer>
 
 #include "ConexaoRemota.h"
+#include "ControleConexoes.h"
 
 class QThread;
+class QTimer;
+
+// Carries the listener's request to one connection on its own thread: made per connection on the
+// listener thread, so the listener never holds a pointer to an object of another thread.
+class TAvisoConexao : public QObject {
+    Q_OBJECT
+  public:
+    using QObject::QObject;
+
+  signals:
+    void Despejar();
+};
 
 // The listening socket of the remote interface. Each accepted connection gets its own thread and its
-// own TConexaoRemota; beyond the connection limit new peers are closed at once (and logged). Lives on
-// the container's listener thread; Encerrar, on that thread, closes every connection and joins its thread.
+// own TConexaoRemota. How many are kept is TControleConexoes' rule: every address may hold a few
+// connections that are not authenticated yet, and some places are kept for authenticated ones; at a
+// limit the oldest unauthenticated connection (of the newcomer's address first) is closed to make room,
+// so peers that open connections and never prove the key cannot keep the operators' clients out. A
+// newcomer is refused (and logged) only when the connections in the way are all authenticated. Lives
+// on the container's listener thread, where the bookkeeping is done; Encerrar, on that thread, closes
+// every connection and joins its thread.
 class TServidorTcpRemoto : public QTcpServer {
     Q_OBJECT
   public:
@@ -30,9 +49,16 @@ class TServidorTcpRemoto : public QTcpServer {
     void incomingConnection(qintptr descritor) override;
 
   private:
-    void AoTerminarThread(QThread* thread);
+    struct TConexaoAceita {
+        QThread* thread = nullptr;
+        TAvisoConexao* aviso = nullptr;  // on the listener thread
+    };
+    void Aceitar(qintptr descritor, TControleConexoes::Id id);
+    void AoTerminarThread(TControleConexoes::Id id);
 
     const TContextoConexao& m_contexto;
-    QList<QThread*> m_threads;  // used on the listener thread only
+    TControleConexoes m_controle;                                          // listener thread only
+    std::unordered_map<TControleConexoes::Id, TConexaoAceita> m_conexoes;  // listener thread only
+    QTimer* m_descarga = nullptr;                                          // child: summaries of the log
     std::atomic<int> m_ativas{0};
 };

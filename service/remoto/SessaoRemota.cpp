@@ -4,11 +4,22 @@
 
 #include "AcordoChave.h"
 #include "DespachanteMetodos.h"
+#include "LogResumido.h"
 #include "ProtocoloRemoto.h"
 #include "QuadroRpc.h"
+#include "TentativasChave.h"
 #include "UntConfigIni.h"
 
 namespace P = ProtocoloRemoto;
+
+namespace {
+
+// The refusal text the client shows; the constant is UTF-8.
+QString NaoAutenticado() {
+    return QString::fromUtf8(P::kTextoNaoAutenticado);
+}
+
+}  // namespace
 
 TSessaoRemota::TSessaoRemota(TParametrosSessao parametros, TDespachanteMetodos& despachante, TConfigIni& log)
     : m_parametros(std::move(parametros)), m_despachante(despachante), m_log(log) {}
@@ -31,7 +42,7 @@ TSaidaSessao TSessaoRemota::Abrir() {
     if (!comChave) {
         if (!AcordoChave::EhLoopback(m_parametros.endereco)) {
             return Recusar(
-                QJsonValue::Null, P::kErroNaoAutenticado, QLatin1String(P::kTextoNaoAutenticado),
+                QJsonValue::Null, P::kErroNaoAutenticado, NaoAutenticado(),
                 QStringLiteral("sem chave de acesso configurada só clientes locais são atendidos"));
         }
         m_autenticado = true;
@@ -46,8 +57,16 @@ qsizetype TSessaoRemota::LimiteLinha() const {
 }
 
 TSaidaSessao TSessaoRemota::Recusar(const QJsonValue& id, int codigo, const QString& mensagem,
-                                    const QString& motivo) {
-    Log("Conexão remota recusada de " + Endereco() + ": " + motivo);
+                                    const QString& motivo, const QString& tipo) {
+    const QString linha = "Conexão remota recusada de " + Endereco() + ": " + motivo;
+    if (m_parametros.resumo) {
+        const QString qual = tipo.isEmpty() ? motivo : tipo;
+        m_parametros.resumo->Gravar("recusa " + Endereco() + ' ' + qual, linha,
+                                    "Conexão remota recusada de " + Endereco() +
+                                        ": mais %1 recusa(s) no último minuto (" + qual + ")");
+    } else {
+        Log(linha);
+    }
     m_encerrada = true;
     return {QuadroRpc::Erro(id, codigo, mensagem), true};
 }
@@ -100,7 +119,7 @@ TSaidaSessao TSessaoRemota::Receber(const QByteArray& linha) {
         return Autenticar(d.mensagem);
     }
     if (!m_autenticado) {
-        return Recusar(d.id, P::kErroNaoAutenticado, QLatin1String(P::kTextoNaoAutenticado),
+        return Recusar(d.id, P::kErroNaoAutenticado, NaoAutenticado(),
                        QStringLiteral("chamada antes da autenticação"));
     }
     if (!d.ok) {
@@ -130,11 +149,27 @@ TSaidaSessao TSessaoRemota::Autenticar(const TMensagemRpc& chamada) {
         return Recusar(chamada.id, P::kErroArgumentos, QStringLiteral("parâmetros de Autenticar inválidos"),
                        QStringLiteral("parâmetros de Autenticar inválidos"));
     }
+    const auto agora = TTentativasChave::Relogio::now();
+    if (m_parametros.tentativas) {
+        const auto espera = m_parametros.tentativas->Espera(Endereco(), agora);
+        if (espera.count() > 0) {
+            return Recusar(chamada.id, P::kErroNaoAutenticado, NaoAutenticado(),
+                           QStringLiteral("tentativa adiada por %1 ms depois de uma chave de acesso errada")
+                               .arg(espera.count()),
+                           QStringLiteral("tentativa adiada depois de uma chave de acesso errada"));
+        }
+    }
     const QByteArray esperada =
         AcordoChave::ProvaCliente(m_parametros.chave, m_desafio, m_parametros.impressao);
     if (!AcordoChave::ProvasIguais(*prova, esperada)) {
-        return Recusar(chamada.id, P::kErroNaoAutenticado, QLatin1String(P::kTextoNaoAutenticado),
+        if (m_parametros.tentativas) {
+            m_parametros.tentativas->Errou(Endereco(), agora);
+        }
+        return Recusar(chamada.id, P::kErroNaoAutenticado, NaoAutenticado(),
                        QStringLiteral("prova da chave de acesso inválida"));
+    }
+    if (m_parametros.tentativas) {
+        m_parametros.tentativas->Acertou(Endereco());
     }
     m_autenticado = true;
     const QByteArray resposta =

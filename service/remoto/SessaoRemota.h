@@ -9,6 +9,8 @@
 
 class TConfigIni;
 class TDespachanteMetodos;
+class TLogResumido;
+class TTentativasChave;
 struct TMensagemRpc;
 struct TRespostaMetodo;
 
@@ -25,11 +27,17 @@ struct TParametrosSessao {
     QString versao;         // the service version sent in the greeting
     // The longest result line sent; longer results are answered with kErroResultadoGrande.
     qsizetype tamanhoMaximoResultado = ProtocoloRemoto::kTamanhoMaximoLinha;
+    // Shared by every connection (both may be absent): the pause after a wrong key per address, and
+    // the summary of refusals a peer repeats (one line a minute instead of one per connection).
+    TTentativasChave* tentativas = nullptr;
+    TLogResumido* resumo = nullptr;
 };
 
 // The protocol state of one connection, without the socket: the greeting, the access-key proof, the
 // access rule (without a key only loopback peers are served) and the answers to calls. Lines in,
-// lines out. One per connection, used on that connection's thread; the dispatcher must outlive it.
+// lines out. After a wrong key the address's next proofs are refused unchecked for a pause
+// (TTentativasChave). One per connection, used on that connection's thread; the dispatcher must outlive
+// it.
 class TSessaoRemota {
   public:
     TSessaoRemota(TParametrosSessao parametros, TDespachanteMetodos& despachante, TConfigIni& log);
@@ -49,7 +57,9 @@ class TSessaoRemota {
   private:
     TSaidaSessao Autenticar(const TMensagemRpc& chamada);
     TSaidaSessao Responder(const TMensagemRpc& chamada, const TRespostaMetodo& resposta);
-    TSaidaSessao Recusar(const QJsonValue& id, int codigo, const QString& mensagem, const QString& motivo);
+    // "tipo" names the kind of refusal in its summary (the motivo itself when empty).
+    TSaidaSessao Recusar(const QJsonValue& id, int codigo, const QString& mensagem, const QString& motivo,
+                         const QString& tipo = {});
     TSaidaSessao ErroProtocolo(const QJsonValue& id, int codigo, const QString& mensagem);
     void Log(const QString& linha) noexcept;
 

@@ -23,8 +23,12 @@ QSslConfiguration ConfiguracaoTls(const TCertificadoServico& certificado) {
 }  // namespace
 
 TServerContainer::TServerContainer(TConfigIni& log, TConfiguracaoRemota configuracao) {
+    m_resumo = std::make_unique<TLogResumido>(log, configuracao.resumoLog);
+    m_tentativas = std::make_unique<TTentativasChave>(configuracao.atrasoChaveErrada);
     m_contexto.vinculo = &m_vinculo;
     m_contexto.log = &log;
+    m_contexto.resumo = m_resumo.get();
+    m_contexto.tentativas = m_tentativas.get();
     m_contexto.configuracao = std::move(configuracao);
     m_thread = std::make_unique<QThread>();
     m_thread->setObjectName(QStringLiteral("remoto-escuta"));

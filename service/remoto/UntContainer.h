@@ -6,6 +6,8 @@
 
 #include "ConexaoRemota.h"
 #include "ConfiguracaoRemota.h"
+#include "LogResumido.h"
+#include "TentativasChave.h"
 #include "VinculoServico.h"
 
 class IServicoRemoto;
@@ -45,6 +47,8 @@ class TServerContainer {
     void Escutar();
 
     TVinculoServico m_vinculo;
+    std::unique_ptr<TLogResumido> m_resumo;
+    std::unique_ptr<TTentativasChave> m_tentativas;
     TContextoConexao m_contexto;
     std::unique_ptr<QThread> m_thread;
     std::unique_ptr<QObject> m_ancora;         // lives on m_thread: the target of calls made there

@@ -59,6 +59,9 @@ void TConexaoWeb::AoOcioso() {
 void TConexaoWeb::Receber(TRequisicaoWeb requisicao) {
     m_bytesSemRequisicao = 0;
     AoAtividade();
+    if (m_requisicoes == 0) {
+        emit PrimeiraRequisicao();
+    }
     if (m_fechar || ++m_requisicoes > m_limites.requisicoesPorConexao) {
         return;
     }

@@ -39,6 +39,10 @@ class TConexaoWeb : public QObject {
     // True once the answer being written is the connection's last.
     bool UltimaResposta() const { return m_fechar; }
 
+  signals:
+    // The connection has sent its first whole request.
+    void PrimeiraRequisicao();
+
   private:
     void AoLer();
     void AoAtividade();

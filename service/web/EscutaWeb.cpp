@@ -3,9 +3,24 @@
 #include <QSslSocket>
 #include <QTcpSocket>
 
+#include "LogResumido.h"
+
+namespace {
+
+TLimitesConexoes LimitesConexoes(const TLimitesWeb& l) {
+    return TLimitesConexoes{l.conexoes, l.conexoesPorEndereco, l.conexoes, 0};
+}
+
+}  // namespace
+
 TEscutaWeb::TEscutaWeb(const TLimitesWeb& limites, const std::atomic<bool>& bloqueio,
-                       TConexaoWeb::Atendente atender, QObject* parent)
-    : QTcpServer(parent), m_limites(limites), m_bloqueio(bloqueio), m_atender(std::move(atender)) {
+                       TConexaoWeb::Atendente atender, TLogResumido& resumo, QObject* parent)
+    : QTcpServer(parent),
+      m_limites(limites),
+      m_bloqueio(bloqueio),
+      m_atender(std::move(atender)),
+      m_resumo(resumo),
+      m_controle(LimitesConexoes(limites)) {
     setListenBacklogSize(limites.backlog);
 }
 
@@ -36,13 +51,47 @@ void TEscutaWeb::incomingConnection(qintptr descritor) {
     if (!socket) {
         return;
     }
-    if (m_conexoes >= m_limites.conexoes) {
+    const QString endereco = socket->peerAddress().toString();
+    const TControleConexoes::TDecisao decisao = m_controle.Chegar(endereco);
+    if (!decisao.aceita) {
+        m_resumo.Gravar("recusada " + endereco,
+                        "Servidor Web: conexão de " + endereco + " recusada: limite de conexões atingido",
+                        "Servidor Web: mais %1 conexão(ões) de " + endereco +
+                            " recusada(s) no último minuto: limite de conexões atingido");
         socket->abort();
         socket->deleteLater();
         return;
     }
-    ++m_conexoes;
-    connect(socket, &QObject::destroyed, this, [this] { --m_conexoes; });
-    new TConexaoWeb(socket, m_limites, m_bloqueio, m_atender);
+    if (decisao.despejar) {
+        Despejar(*decisao.despejar, endereco);
+    }
+    const TControleConexoes::Id id = decisao.id;
+    m_sockets.emplace(id, socket);
+    connect(socket, &QObject::destroyed, this, [this, id] {
+        m_controle.Sair(id);
+        m_sockets.erase(id);
+    });
+    auto* conexao = new TConexaoWeb(socket, m_limites, m_bloqueio, m_atender);
+    connect(conexao, &TConexaoWeb::PrimeiraRequisicao, this, [this, id] { m_controle.Concluir(id); });
     addPendingConnection(socket);
+}
+
+// The oldest connection that never completed a request goes, so that a newcomer gets its place.
+void TEscutaWeb::Despejar(TControleConexoes::Id id, const QString& novo) {
+    const auto it = m_sockets.find(id);
+    if (it == m_sockets.end()) {
+        return;
+    }
+    QPointer<QTcpSocket> socket = it->second;
+    m_sockets.erase(it);
+    if (!socket) {
+        return;
+    }
+    const QString endereco = socket->peerAddress().toString();
+    m_resumo.Gravar("despejada " + endereco,
+                    "Servidor Web: conexão de " + endereco +
+                        " sem requisição completa encerrada para atender " + novo + " (limite de conexões)",
+                    "Servidor Web: mais %1 conexão(ões) de " + endereco +
+                        " sem requisição completa encerrada(s) no último minuto (limite de conexões)");
+    socket->abort();
 }

@@ -152,6 +152,19 @@ QByteArray TextoPrometheus(const TMetricas& m) {
     TFamilia(s, "arvalis_sms_falhos_total", "SMS que nao puderam ser entregues ao provedor.", "counter")
         .Amostra({}, double(m.smsFalhos));
     TFamilia(s, "arvalis_fila_email", "E-mails aguardando envio.").Amostra({}, double(m.filaEmail));
+    {
+        TFamilia f(s, "arvalis_gravacao_falhas_total",
+                   "Gravacoes que falharam (leituras no banco, linhas dos arquivos mensais, eventos).",
+                   "counter");
+        f.Amostra("destino=\"banco\"", double(m.falhas.leiturasBanco));
+        f.Amostra("destino=\"arquivo\"", double(m.falhas.linhasArquivo));
+        f.Amostra("destino=\"evento\"", double(m.falhas.eventos));
+    }
+    {
+        TFamilia f(s, "arvalis_log_falhas_total", "Linhas que nao puderam ser gravadas no log.", "counter");
+        f.Amostra("arquivo=\"LOGSERVER.txt\"", double(m.falhas.log));
+        f.Amostra("arquivo=\"LogSocks.txt\"", double(m.falhas.logSocks));
+    }
     return s;
 }
 
@@ -183,6 +196,11 @@ QByteArray Json(const TMetricas& m) {
         {"smsEnviados", double(m.smsEnviados)},
         {"smsFalhos", double(m.smsFalhos)},
         {"filaEmail", double(m.filaEmail)},
+        {"gravacaoFalhas", QJsonObject{{"banco", double(m.falhas.leiturasBanco)},
+                                       {"arquivo", double(m.falhas.linhasArquivo)},
+                                       {"evento", double(m.falhas.eventos)}}},
+        {"logFalhas",
+         QJsonObject{{"LOGSERVER.txt", double(m.falhas.log)}, {"LogSocks.txt", double(m.falhas.logSocks)}}},
     };
     return QJsonDocument(raiz).toJson(QJsonDocument::Compact);
 }

@@ -9,8 +9,17 @@
 
 #include "LinhaLeitura.h"
 
+// Writes that failed since start; the service goes on without them. Plain value.
+struct TFalhasGravacao {
+    long long leiturasBanco = 0;  // reading rows not inserted into TEMPERATURA_UMIDADE
+    long long linhasArquivo = 0;  // lines of the monthly text files not written
+    long long eventos = 0;        // EVENTO rows not inserted
+    long long log = 0;            // LOGSERVER.txt entries not written
+    long long logSocks = 0;       // LogSocks.txt lines not written
+};
+
 // The service's state as other monitoring reads it: the reading rows of the last completed cycle, the
-// moment that cycle ended and the delivery counters. Plain value.
+// moment that cycle ended, the delivery counters and the failed writes. Plain value.
 struct TMetricas {
     QList<TLinhaLeitura> leituras;
     QDateTime ultimoCiclo;  // invalid before the first cycle ends
@@ -20,6 +29,7 @@ struct TMetricas {
     long long smsFalhos = 0;
     long long filaEmail = 0;     // mails waiting to be delivered
     bool alertarUmidade = true;  // ALERTARUMIDADE: whether a humidity can be out of range
+    TFalhasGravacao falhas;
 };
 
 // The last published TMetricas, kept for the web server: the worker publishes at the end of every

@@ -5,12 +5,14 @@
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QTime>
+#include <QTimer>
 
 #include "CaminhoWeb.h"
 #include "ConexaoWeb.h"
 #include "Cp1252.h"
 #include "EscutaWeb.h"
 #include "GeradorPaginaWeb.h"
+#include "LogResumido.h"
 #include "ManipuladorExcecao.h"
 #include "MetricasWeb.h"
 #include "UntConfigIni.h"
@@ -21,7 +23,8 @@ using Status = QHttpServerResponder::StatusCode;
 using Metodo = QHttpServerRequest::Method;
 
 const QByteArray kServidor = "ICS-HttpServer-8.09";
-constexpr qint64 kMaximoEmMemoria = 1024 * 1024;  // larger files are streamed
+constexpr std::chrono::milliseconds kIntervaloResumo{5000};  // between looks at the summaries due
+constexpr qint64 kMaximoEmMemoria = 1024 * 1024;             // larger files are streamed
 
 struct TResposta {
     Status status = Status::Ok;
@@ -114,14 +117,22 @@ TServidorWeb::TServidorWeb(const TConfiguracaoWeb& configuracao, const TLimitesW
       m_configuracao(configuracao),
       m_limites(limites),
       m_bloqueio(bloqueio),
-      m_log(log) {}
+      m_log(log),
+      m_resumo(std::make_unique<TLogResumido>(log, limites.resumoLog)) {
+    m_descarga = new QTimer(this);
+    m_descarga->setInterval(std::min(kIntervaloResumo, limites.resumoLog / 2));
+    connect(m_descarga, &QTimer::timeout, this,
+            [this] { ManipuladorExcecao::Proteger([this] { m_resumo->Descarregar(); }); });
+    m_descarga->start();
+}
 
 TServidorWeb::~TServidorWeb() = default;
 
 bool TServidorWeb::Escutar(quint16 porta, QAbstractSocket::SocketError* erro, QString* mensagem) {
     auto* escuta = new TEscutaWeb(
         m_limites, m_bloqueio,
-        [this](TRequisicaoWeb& r, bool bloqueada) { return HttpServer1GetDocument(r, bloqueada); }, this);
+        [this](TRequisicaoWeb& r, bool bloqueada) { return HttpServer1GetDocument(r, bloqueada); }, *m_resumo,
+        this);
     if (!escuta->listen(QHostAddress::AnyIPv4, porta)) {
         *erro = escuta->serverError();
         *mensagem = escuta->errorString();
@@ -173,11 +184,16 @@ void TServidorWeb::Receber(const QHttpServerRequest& request, QTcpSocket* socket
                 AutenticacaoWeb::Conferir(autorizacao, m_configuracao.usuario, m_configuracao.senha);
             ManipuladorExcecao::Proteger([&] { RegistrarAutenticacao(r); });
         } else if (!autorizacao.isEmpty()) {
-            // Never checked: a password that crossed the network readable is not taken.
+            // Never checked: a password that crossed the network readable is not taken. Sent as often as
+            // anyone likes, so one line a minute per address, like a failed login.
             ManipuladorExcecao::Proteger([&] {
-                m_log.GravarLog("[" + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + " " +
-                                r.cliente.toString() + "] authentication refused over plain HTTP for " +
-                                CaminhoParaLog(r.caminho));
+                const QString cliente = r.cliente.toString();
+                m_resumo->Gravar(
+                    "recusada http " + cliente,
+                    "[" + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + " " + cliente +
+                        "] authentication refused over plain HTTP for " + CaminhoParaLog(r.caminho),
+                    "[" + cliente +
+                        "] authentication refused over plain HTTP: mais %1 tentativa(s) no último minuto");
             });
         }
     }
@@ -190,9 +206,16 @@ void TServidorWeb::RegistrarAutenticacao(const TRequisicaoWeb& r) {
         return;
     }
     const bool ok = r.autenticacao == AutenticacaoWeb::Resultado::Ok;
-    m_log.GravarLog("[" + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + " " +
-                    r.cliente.toString() + "] authentication " + (ok ? "OK" : "failed") + " for " +
-                    CaminhoParaLog(r.caminho));
+    const QString cliente = r.cliente.toString();
+    const QString linha = "[" + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + " " + cliente +
+                          "] authentication " + (ok ? "OK" : "failed") + " for " + CaminhoParaLog(r.caminho);
+    if (ok) {
+        m_log.GravarLog(linha);
+        return;
+    }
+    // Anyone who reaches the port can fail as often as he likes: one line a minute per address.
+    m_resumo->Gravar("autenticacao " + cliente, linha,
+                     "[" + cliente + "] authentication failed: mais %1 tentativa(s) no último minuto");
 }
 
 QObject* TServidorWeb::HttpServer1GetDocument(TRequisicaoWeb& r, bool paginaBloqueada) {

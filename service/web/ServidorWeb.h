@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <optional>
 
 #include <QAbstractHttpServer>
@@ -12,7 +13,9 @@
 #include "RequisicaoWeb.h"
 
 class TConfigIni;
+class QTimer;
 class TEscutaWeb;
+class TLogResumido;
 class TPainelMetricas;
 
 // What the web server publishes and to whom, as applied at every start.
@@ -31,7 +34,9 @@ struct TConfiguracaoWeb {
 // The HTTP server of the status page: GET and HEAD of the files of the web folder, over HTTP or HTTPS,
 // optional Basic authentication (refused over plain HTTP from other machines unless the migration
 // switch allows it), and the busy page for "index.html" while the page is being rewritten. Requests are
-// answered on the main thread without ever blocking it. Owned by TFDMPagWeb; main thread.
+// answered on the main thread without ever blocking it. Failed logins and connections closed at the
+// connection limits are logged once a minute per client address at most (TLogResumido), so a client
+// cannot fill the disk through the log. Owned by TFDMPagWeb; main thread.
 class TServidorWeb : public QAbstractHttpServer {
     Q_OBJECT
   public:
@@ -68,7 +73,9 @@ class TServidorWeb : public QAbstractHttpServer {
     TLimitesWeb m_limites;
     const std::atomic<bool>& m_bloqueio;
     TConfigIni& m_log;
-    TEscutaWeb* m_escuta = nullptr;  // child once listening
+    std::unique_ptr<TLogResumido> m_resumo;  // before the listener that uses it
+    QTimer* m_descarga = nullptr;            // child: writes the summaries that are due
+    TEscutaWeb* m_escuta = nullptr;          // child once listening
     int m_contador = 0;
     const TPainelMetricas* m_metricas = nullptr;
 };

@@ -9,6 +9,8 @@
 
 TPastaTeste::TPastaTeste() : m_dir(QDir::tempPath() + "/arvalis-teste-XXXXXX") {}
 
+TPastaTeste::TPastaTeste(const QString& dentroDe) : m_dir(QDir(dentroDe).filePath("arvalis-teste-XXXXXX")) {}
+
 QString TPastaTeste::Caminho() const {
     return m_dir.path() + '/';
 }

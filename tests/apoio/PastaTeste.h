@@ -9,6 +9,8 @@
 class TPastaTeste {
   public:
     TPastaTeste();
+    // Made inside "dentroDe" (a file system of the test's own, say) instead of the temporary folder.
+    explicit TPastaTeste(const QString& dentroDe);
     QString Caminho() const;  // with trailing "/"
     QString Arquivo(const QString& nome) const { return Caminho() + nome; }
     QByteArray LerBytes(const QString& nome) const;

@@ -108,4 +108,39 @@ TEST_F(MonitoramentoTeste, ServicoEscreveNoLogDoProcesso) {
     EXPECT_FALSE(pasta.LerLinhas("LOGSERVER.txt").join('\n').contains("Iniciando Arvalis"));
 }
 
+// Regression: the first recording came one interval after the start, so a service restarted more often
+// than TEMPO never recorded. With TEMPO at an hour, the first cycle of a fresh service records; started
+// again at once, the service finds that row within the interval and records nothing more.
+TEST(ReinicioServico, PrimeiraGravacaoNoPrimeiroCicloENenhumaDuplicadaAoReiniciar) {
+    TPastaTeste pasta;
+    TProcessoSimulador simulador;
+    ASSERT_TRUE(
+        simulador.Iniciar(R"({"rede":"auto","sensores":[{"numero":1,"temperatura":23.5,"umidade":61}]})"))
+        << simulador.Erro().toStdString();
+    QByteArray ini = "[INICIALIZAR]\r\nINICILIZAR=0\r\nTEMPO=60\r\n";
+    ini += SecaoSensor(1, simulador.EnderecoSensor(1), "S");
+    ASSERT_TRUE(PreparoServico::Preparar(pasta, ini));
+    TConexaoBanco leituras("leituras-reinicio", BancosTeste::Parametros(pasta, "Termometro.gdb"));
+    const auto linhas = [&] { return leituras.Consultar("SELECT DTGRAVACAO FROM TEMPERATURA_UMIDADE"); };
+
+    TProcessoServico primeiro(pasta);
+    ASSERT_TRUE(primeiro.Iniciar());
+    ASSERT_TRUE(EsperarAte([&] { return !linhas().isEmpty(); }, 120000)) << primeiro.Stderr().toStdString();
+    EXPECT_TRUE(primeiro.LogContem("Nenhuma gravação de leituras nos últimos 60 minuto(s)"));
+    ASSERT_EQ(primeiro.Terminar(), 0);
+    const auto gravadas = linhas();
+    ASSERT_EQ(gravadas.size(), 1);
+    const QString momento = gravadas[0].value(0).toDateTime().toString("dd/MM/yyyy HH:mm:ss");
+
+    TProcessoServico segundo(pasta);
+    const int pedidos = simulador.PedidosSensor(1);
+    ASSERT_TRUE(segundo.Iniciar());
+    EXPECT_TRUE(
+        segundo.EsperarLog("Última gravação de leituras em " + momento + ", próxima a partir de ", 120000));
+    // Three more reads of the sensor: at least two whole cycles, recording step included, went by.
+    ASSERT_TRUE(EsperarAte([&] { return simulador.PedidosSensor(1) >= pedidos + 3; }, 120000));
+    ASSERT_EQ(segundo.Terminar(), 0);
+    EXPECT_EQ(linhas().size(), 1);
+}
+
 }  // namespace

@@ -1,3 +1,5 @@
+#include <sys/file.h>
+
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -35,14 +37,96 @@ TEST(CriadorBancos, CriaAsTabelasEOsIndicesDosDoisBancos) {
     EXPECT_EQ(QString::fromUtf8(linhas.first().value(0).toByteArray()), QStringLiteral("NÃO ç ÿ"));
 }
 
-TEST(CriadorBancos, ArquivoExistenteNaoEhTocado) {
+// An existing file is never changed (no table made or dropped). Checked for the tables it must have, it is
+// kept only when it has them all; a file without them, or one that is no database at all, is an error that
+// names the file and what is wrong. Regression: a creation killed half-way left a file that every later run
+// "kept".
+TEST(CriadorBancos, ArquivoExistenteEhVerificadoENuncaTocado) {
+    struct TCaso {
+        const char* nome;
+        QStringList ddl;  // empty: a file that is no database
+        QStringList exigidas;
+        bool aceito;
+        const char* motivo;  // part of the error
+    };
+    const TCaso casos[] = {
+        {"completo", CriadorBancos::TabelasConfiguracao(), CriadorBancos::TabelasExigidasConfiguracao(), true,
+         ""},
+        {"sem tabelas",
+         {},
+         CriadorBancos::TabelasExigidasConfiguracao(),
+         false,
+         "Banco de dados incompleto: "},
+        {"faltam tabelas",
+         {"CREATE TABLE SENSOR (SENSOR INTEGER)"},
+         CriadorBancos::TabelasExigidasConfiguracao(),
+         false,
+         "Banco de dados incompleto: "},
+        {"nao e um banco", {"x"}, CriadorBancos::TabelasExigidasLeituras(), false, "ilegível ou danificado"},
+        {"sem verificacao pedida", {"x"}, {}, true, ""},
+    };
+    for (const TCaso& c : casos) {
+        TPastaTeste pasta;
+        const TParametrosBanco banco = BancosTeste::Parametros(pasta, "config.gdb");
+        if (c.ddl == QStringList{"x"}) {
+            pasta.Gravar("config.gdb", "não é um banco Firebird");
+        } else if (c.ddl.isEmpty()) {
+            BancosTeste::Criar(pasta, "config.gdb", {});
+        } else {
+            BancosTeste::Criar(pasta, "config.gdb", c.ddl);
+        }
+        const QByteArray antes = pasta.LerBytes("config.gdb");
+        try {
+            EXPECT_EQ(CriadorBancos::CriarSeAusente(banco, CriadorBancos::TabelasConfiguracao(),
+                                                    CriadorBancos::Escrita::Sincrona, c.exigidas),
+                      CriadorBancos::Resultado::JaExistia)
+                << c.nome;
+            EXPECT_TRUE(c.aceito) << c.nome;
+        } catch (const CriadorBancos::Erro& e) {
+            EXPECT_FALSE(c.aceito) << c.nome << ": " << e.what();
+            const QString texto = QString::fromUtf8(e.what());
+            EXPECT_TRUE(texto.contains(banco.Caminho)) << c.nome << ": " << e.what();
+            EXPECT_TRUE(texto.contains(QString::fromUtf8(c.motivo))) << c.nome << ": " << e.what();
+        }
+        // Opening a database rewrites counters in its header page, nothing else: its size stays.
+        EXPECT_EQ(pasta.LerBytes("config.gdb").size(), antes.size()) << c.nome;
+        if (c.ddl == QStringList{"x"}) {
+            EXPECT_EQ(pasta.LerBytes("config.gdb"), antes) << c.nome;
+        }
+    }
+}
+
+// A database that a running service holds open is kept without opening it a second time.
+TEST(CriadorBancos, BancoEmUsoEhMantidoSemVerificar) {
     TPastaTeste pasta;
-    const QByteArray conteudo = "não é um banco Firebird";
-    pasta.Gravar("config.gdb", conteudo);
-    const auto resultado = CriadorBancos::CriarSeAusente(BancosTeste::Parametros(pasta, "config.gdb"),
-                                                         CriadorBancos::TabelasConfiguracao());
-    EXPECT_EQ(resultado, CriadorBancos::Resultado::JaExistia);
-    EXPECT_EQ(pasta.LerBytes("config.gdb"), conteudo);
+    const TParametrosBanco banco = BancosTeste::Parametros(pasta, "config.gdb");
+    pasta.Gravar("config.gdb", "aberto por um serviço");
+    QFile arquivo(banco.Caminho);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(arquivo.handle(), LOCK_SH), 0);  // as the database engine holds it
+    EXPECT_EQ(CriadorBancos::CriarSeAusente(banco, CriadorBancos::TabelasConfiguracao(),
+                                            CriadorBancos::Escrita::Sincrona,
+                                            CriadorBancos::TabelasExigidasConfiguracao()),
+              CriadorBancos::Resultado::EmUso);
+}
+
+// The file is made under a temporary name and gets its own name only when complete; what a killed run
+// left under the temporary name is removed, never taken for the database.
+TEST(CriadorBancos, CriaComNomeTemporarioERemoveOQueSobrouDeUmaCriacaoInterrompida) {
+    TPastaTeste pasta;
+    const TParametrosBanco banco = BancosTeste::Parametros(pasta, "config.gdb");
+    pasta.Gravar("config.gdb.criando", "restos de uma criação interrompida");
+    EXPECT_EQ(CriadorBancos::CriarSeAusente(banco, CriadorBancos::TabelasConfiguracao(),
+                                            CriadorBancos::Escrita::Sincrona,
+                                            CriadorBancos::TabelasExigidasConfiguracao()),
+              CriadorBancos::Resultado::Criado);
+    EXPECT_FALSE(QFile::exists(pasta.Arquivo("config.gdb.criando")));
+    TConfigIni log;
+    TConexaoBanco conexao("config-criado", banco);
+    TEsquemaBanco esquema(conexao, log);
+    for (const QString& tabela : CriadorBancos::TabelasExigidasConfiguracao()) {
+        EXPECT_TRUE(esquema.TabelaExiste(tabela)) << tabela.toStdString();
+    }
 }
 
 TEST(CriadorBancos, TabelaQueFalhaNaoDeixaArquivoPelaMetade) {
@@ -55,6 +139,7 @@ TEST(CriadorBancos, TabelaQueFalhaNaoDeixaArquivoPelaMetade) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(banco.Caminho)) << e.what();
     }
     EXPECT_FALSE(QFile::exists(banco.Caminho));
+    EXPECT_FALSE(QFile::exists(CriadorBancos::NomeTemporario(banco.Caminho)));
 }
 
 TEST(CriadorBancos, PastaInexistenteEhErroComOCaminho) {

@@ -132,6 +132,46 @@ TEST_F(GravadorLeituras, GravacaoRetomaAposCriacaoInterrompida) {
     EXPECT_EQ(Linhas().size(), 2);
 }
 
+// A service that starts again looks for its last recording in the database: only rows of its sensors
+// within the last interval count, the latest of them; none means "due at the first cycle". Regression:
+// the interval always counted from the start, so a service restarted more often than TEMPO never
+// recorded.
+TEST_F(GravadorLeituras, UltimaGravacaoNoBancoDentroDoIntervalo) {
+    const QDateTime agora(QDate(2019, 11, 5), QTime(12, 0, 0));
+    struct TLinhaBanco {
+        const char* sensor;
+        int segundosAntes;
+    };
+    const TLinhaBanco linhas[] = {{"1", 600}, {"1", 250}, {"2", 200}, {"3", 10}, {"1", -120}};
+    for (const TLinhaBanco& l : linhas) {
+        banco.Executar(
+            "INSERT INTO TEMPERATURA_UMIDADE (DTGRAVACAO, TERMOMETRO, TEMPERATURA, UMIDADE) "
+            "VALUES (:D, :T, 20, 50)",
+            {{"D", agora.addSecs(-l.segundosAntes)}, {"T", QString::fromLatin1(l.sensor)}});
+    }
+    struct TCaso {
+        const char* nome;
+        QStringList sensores;
+        int minutos;
+        QDateTime esperado;
+    };
+    const TCaso casos[] = {
+        {"a mais recente dos sensores pedidos", {"1", "2"}, 5, agora},  // sensor 1 has one in the future
+        {"sem o sensor do relogio adiantado", {"2"}, 5, agora.addSecs(-200)},
+        {"fora do intervalo nao conta", {"2"}, 3, QDateTime()},
+        {"sensor de fora da lista nao conta", {"4"}, 60, QDateTime()},
+        {"intervalo zero", {"2", "3"}, 0, QDateTime()},
+        {"nenhum sensor", {}, 60, QDateTime()},
+    };
+    for (const TCaso& c : casos) {
+        EXPECT_EQ(gravador.UltimaGravacaoNoBanco(c.sensores, agora, c.minutos), c.esperado) << c.nome;
+    }
+    // With the moment taken from the database, the next cycle records at once when none was found.
+    gravador.DefinirUltimaGravacao(gravador.UltimaGravacaoNoBanco({"2"}, agora, 3));
+    gravador.MonitorarGravarTempUmidBanco({Linha("2", "23,5", "61")}, parametros, agora.addSecs(4));
+    EXPECT_EQ(Linhas().size(), 6);
+}
+
 TEST_F(GravadorLeituras, InsercaoQueFalhaEhRegistradaEAsOutrasEntram) {
     // TERMOMETRO holds two characters: "123" cannot be stored.
     const QList<TLinhaLeitura> tabela = {Linha("123", "23,5", "61"), Linha("2", "20", "55,5")};

@@ -105,17 +105,22 @@ TEST_F(ThreadTeste, ParadaEntreSensoresNaoEsperaORestoDoCiclo) {
     EXPECT_EQ(pasta.LerLinhas("LOGSERVER.txt").last().section(' ', 2), "thread terminada!");
 }
 
-TEST_F(ThreadTeste, ErroNumPassoRegistraFechaConexaoEPulaORestante) {
+// Regression: an error in the recording step (a full disk, a broken database) used to end the cycle
+// there, so no alert went out while it lasted. Now only that step ends: every cycle logs it, closes the
+// readings connection and still runs the alert steps.
+TEST_F(ThreadTeste, ErroNaGravacaoRegistraFechaConexaoESegueParaOsAlertas) {
     ciclo.falharGravacao = true;
     TNTServiceThread thread(ciclo, std::chrono::milliseconds(20));
     thread.start();
-    ASSERT_TRUE(EsperarAte([&] { return ciclo.fechamentos >= 2; }));
+    ASSERT_TRUE(EsperarAte([&] { return ciclo.ciclos >= 2; }));
     thread.PedirTermino();
     ASSERT_TRUE(thread.wait(10000));
-    EXPECT_EQ(ciclo.emails, 0);
+    EXPECT_GE(ciclo.emails, 2);
+    EXPECT_GE(ciclo.fechamentos, 2);
     const QStringList linhas = pasta.LerLinhas("LOGSERVER.txt");
     EXPECT_TRUE(linhas[0].endsWith(
         QStringLiteral("[ERRO no Execute]: Metodo: MonitorarGravarTempUmidBanco valor inválido")));
+    EXPECT_EQ(linhas.filter(QStringLiteral("[ERRO no Execute]")).size(), ciclo.fechamentos.load());
 }
 
 // With reading switched off the worker still turns, and every turn ends with the watchdog ping: two

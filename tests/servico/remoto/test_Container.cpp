@@ -8,6 +8,10 @@
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
+#include "AcordoChave.h"
 #include "ApoioRemoto.h"
 #include "CatalogoRemoto.h"
 #include "ClienteBruto.h"
@@ -388,6 +392,7 @@ TEST_F(Container, LinhaMaiorQue16MiBRecebeErroEFecha) {
 TEST_F(Container, ClienteCaladoEhDesligadoPeloLimiteDeOciosidade) {
     TConfiguracaoRemota cfg = Configuracao();
     cfg.limiteOciosoInicial = std::chrono::milliseconds(300);
+    cfg.limiteAutenticacao = std::chrono::milliseconds(300);
     Iniciar(cfg);
     TClienteBruto tls;
     ASSERT_TRUE(tls.Conectar(container->Porta()));
@@ -476,11 +481,166 @@ TEST_F(Container, AlemDoLimiteDeConexoesNovasSaoFechadas) {
     Iniciar(cfg);
     TClienteBruto a, b, c;
     ASSERT_TRUE(a.Conectar(container->Porta()));
+    EXPECT_FALSE(a.LerLinha().isEmpty());  // served (and so authenticated: loopback without a key)
     ASSERT_TRUE(b.Conectar(container->Porta()));
+    EXPECT_FALSE(b.LerLinha().isEmpty());
     EXPECT_FALSE(c.Conectar(container->Porta()));
     EXPECT_TRUE(
         EsperarLog(QStringLiteral("Interface remota: conexão recusada, limite de 2 conexões atingido")));
-    EXPECT_FALSE(a.LerLinha().isEmpty());
+    a.Enviar(QuadroRpc::Chamada(1, "TServerMethods.GetStatusDiscador", QJsonArray()));
+    EXPECT_EQ(a.LerObjeto().value("result").toString(), "||");
+}
+
+// With a key, a peer that finishes TLS but never proves the key has only the short limit of the
+// handshake, whatever the limit of a first call is.
+TEST_F(Container, SemProvaDaChaveDentroDoPrazoAConexaoFecha) {
+    TConfiguracaoRemota cfg = Configuracao("segredo");
+    cfg.limiteAutenticacao = std::chrono::milliseconds(300);
+    cfg.limiteOciosoInicial = std::chrono::hours(1);
+    Iniciar(cfg);
+    TClienteBruto calado;
+    ASSERT_TRUE(calado.Conectar(container->Porta()));
+    EXPECT_TRUE(calado.LerObjeto().value("params").toObject().value("chave").toBool());
+    EXPECT_TRUE(calado.EsperarFechamento());
+    EXPECT_TRUE(
+        EsperarLog(QStringLiteral("Interface remota 127.0.0.1: conexão ociosa encerrada (TLS e "
+                                  "autenticação não concluídos em 0.3 s)")));
+    TConexaoRemotaCliente conexao(Cliente("segredo"));
+    conexao.Conectar();
+    EXPECT_EQ(TServerMethodsClient(conexao).GetStatusDiscador(), "||");
+}
+
+// Regression: 300 idle TCP connections took the 256 places for 30 s each, so a peer reconnecting kept
+// the operators' clients (and their alert pop-ups) out for ever. Now one address holds only a few
+// connections before it has proved the key, the oldest of them giving way to its newer ones, places
+// are kept for authenticated clients, and the flood writes a few log lines instead of hundreds.
+TEST_F(Container, TrezentasConexoesOciosasNaoBarramOsClientes) {
+    Iniciar(Configuracao("segredo"));
+    TConexaoRemotaCliente antes(Cliente("segredo"));
+    antes.Conectar();
+    const QHostAddress invasor(QStringLiteral("127.0.0.2"));
+    std::vector<std::unique_ptr<QTcpSocket>> ociosas;
+    for (int i = 0; i < 300; ++i) {
+        ociosas.push_back(std::make_unique<QTcpSocket>());
+        ASSERT_TRUE(ociosas.back()->bind(invasor, 0)) << i;
+        ociosas.back()->connectToHost(QHostAddress::LocalHost, container->Porta());
+        ASSERT_TRUE(ociosas.back()->waitForConnected(20000)) << i;
+    }
+    TConexaoRemotaCliente depois(Cliente("segredo"));
+    depois.Conectar();
+    EXPECT_EQ(TServerMethodsClient(depois).GetStatusDiscador(), "||");
+    EXPECT_EQ(TServerMethodsClient(antes).GetStatusDiscador(), "||");
+    const auto abertas = [&] {
+        int n = 0;
+        for (auto& s : ociosas) {
+            s->waitForReadyRead(0);
+            n += s->state() == QAbstractSocket::ConnectedState ? 1 : 0;
+        }
+        return n;
+    };
+    EXPECT_TRUE(EsperarAte([&] { return abertas() <= TConfiguracaoRemota{}.conexoesPorEndereco; }));
+    int linhas = 0;
+    for (const QString& l : registro.Linhas()) {
+        linhas += l.contains("127.0.0.2") ? 1 : 0;
+    }
+    EXPECT_GE(linhas, 1);
+    EXPECT_LE(linhas, 5);
+}
+
+// The refusals as the operators' client shows them, and the pause after a wrong key: the service
+// checks one proof of an address, and the next ones (even the right key) are refused unchecked until
+// the pause has passed. Regression: the text arrived as "nÃ£o autenticado", and 37 keys a second were
+// checked.
+TEST_F(Container, RecusasNoClienteRealETentativasAdiadas) {
+    TConfiguracaoRemota cfg = Configuracao("segredo");
+    cfg.atrasoChaveErrada = std::chrono::hours(1);
+    Iniciar(cfg);
+    const auto recusa = [&](const QString& chave, const QString& host = "127.0.0.1") {
+        TConexaoRemotaCliente c(Cliente(chave, host));
+        try {
+            c.Conectar();
+        } catch (const TErroRemoto& e) {
+            EXPECT_EQ(e.Codigo(), P::kErroNaoAutenticado);
+            return e.Mensagem();
+        }
+        return QStringLiteral("conectou");
+    };
+    EXPECT_EQ(recusa("errada"), QStringLiteral("não autenticado"));
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(recusa(i % 2 ? "segredo" : "outra"), QStringLiteral("não autenticado")) << i;
+    }
+    int verificadas = 0;
+    int adiadas = 0;
+    for (const QString& l : registro.Linhas()) {
+        verificadas += l.contains("prova da chave de acesso inválida") ? 1 : 0;
+        adiadas += l.contains("tentativa adiada por") ? 1 : 0;
+    }
+    EXPECT_EQ(verificadas, 1);
+    EXPECT_EQ(adiadas, 1);  // the rest of the minute is one summary line, written later
+    // Another address is not held back.
+    TClienteBruto outra;
+    ASSERT_TRUE(outra.Conectar(container->Porta(), "127.0.0.1", QHostAddress("127.0.0.2")));
+    const auto desafio = AcordoChave::DecodificarBase64(
+        outra.LerObjeto().value("params").toObject().value("desafio"), AcordoChave::kTamanhoDesafio);
+    ASSERT_TRUE(desafio);
+    const QByteArray prova = AcordoChave::ProvaCliente("segredo", *desafio, outra.ImpressaoServico());
+    outra.Enviar(
+        QuadroRpc::Chamada(0, "Autenticar",
+                           QJsonObject{{"prova", QString::fromLatin1(prova.toBase64())},
+                                       {"desafio", QString::fromLatin1(QByteArray(32, 'd').toBase64())}}));
+    EXPECT_TRUE(outra.LerObjeto().value("result").toObject().contains("prova"));
+    // A raw peer's refusal before the proof carries the same text.
+    TClienteBruto bruto;
+    ASSERT_TRUE(bruto.Conectar(container->Porta()));
+    bruto.LerLinha();
+    bruto.Enviar(QuadroRpc::Chamada(1, "TServerMethods.GetListaEmail", QJsonArray()));
+    EXPECT_EQ(bruto.LerObjeto().value("error").toObject().value("message").toString(),
+              QStringLiteral("não autenticado"));
+}
+
+// The other refusals a peer reads off the wire keep their accents as well (UTF-8 end to end).
+TEST_F(Container, TextosDasOutrasRecusasNoFio) {
+    struct TCaso {
+        const char* chave;
+        QJsonObject params;
+        const char* mensagem;
+    };
+    const TCaso casos[] = {
+        {"segredo", QJsonObject{{"prova", 12}}, "parâmetros de Autenticar inválidos"},
+        {"", QJsonObject{}, "método desconhecido: Autenticar"},  // without a key there is nothing to prove
+    };
+    for (const TCaso& caso : casos) {
+        SCOPED_TRACE(caso.mensagem);
+        if (container) {
+            container->DefinirServico(nullptr);
+            container.reset();
+        }
+        Iniciar(Configuracao(QString::fromUtf8(caso.chave)));
+        TClienteBruto bruto;
+        ASSERT_TRUE(bruto.Conectar(container->Porta()));
+        bruto.LerLinha();
+        bruto.Enviar(QuadroRpc::Chamada(1, "Autenticar", caso.params));
+        EXPECT_EQ(bruto.LerObjeto().value("error").toObject().value("message").toString(),
+                  QString::fromUtf8(caso.mensagem));
+    }
+}
+
+// With a short pause, the right key gets in once the pause has passed.
+TEST_F(Container, ChaveCertaEntraDepoisDaPausa) {
+    TConfiguracaoRemota cfg = Configuracao("segredo");
+    cfg.atrasoChaveErrada = std::chrono::milliseconds(200);
+    Iniciar(cfg);
+    TConexaoRemotaCliente errada(Cliente("errada"));
+    EXPECT_THROW(errada.Conectar(), TErroRemoto);
+    EXPECT_TRUE(EsperarAte([&] {
+        TConexaoRemotaCliente certa(Cliente("segredo"));
+        try {
+            certa.Conectar();
+            return TServerMethodsClient(certa).GetStatusDiscador() == "||";
+        } catch (const TErroRemoto&) {
+            return false;
+        }
+    }));
 }
 
 TEST_F(Container, PortaOcupadaEhRegistrada) {
@@ -583,6 +743,7 @@ TEST(AcessoRede, DentroDoNamespace) {
                 ADD_FAILURE() << "Conectar aceitou uma conexão que o serviço recusou";
             } catch (const TErroRemoto& e) {
                 EXPECT_EQ(e.Codigo(), P::kErroNaoAutenticado);
+                EXPECT_EQ(e.Mensagem(), QStringLiteral("o serviço recusou a conexão: não autenticado"));
             }
             EXPECT_FALSE(conexao.Conectado());
             EXPECT_TRUE(EsperarAte([&] { return registro.Contem("Conexão remota recusada de 192.0.2.1"); }));

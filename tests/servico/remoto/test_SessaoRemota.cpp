@@ -9,6 +9,7 @@
 #include "QuadroRpc.h"
 #include "ServicoFalso.h"
 #include "SessaoRemota.h"
+#include "TentativasChave.h"
 #include "VinculoServico.h"
 
 namespace {
@@ -34,10 +35,11 @@ class Sessao : public testing::Test {
     Sessao() : registro(pasta), despachante(vinculo, registro.log, {}) { vinculo.Definir(&servico); }
     ~Sessao() override { vinculo.Definir(nullptr); }
 
-    std::unique_ptr<TSessaoRemota> Nova(const QString& chave, const char* endereco = "127.0.0.1") {
-        return std::make_unique<TSessaoRemota>(
-            TParametrosSessao{chave, impressao, QHostAddress(QString::fromLatin1(endereco)), "4.35.0.29"},
-            despachante, registro.log);
+    std::unique_ptr<TSessaoRemota> Nova(const QString& chave, const char* endereco = "127.0.0.1",
+                                        TTentativasChave* tentativas = nullptr) {
+        TParametrosSessao p{chave, impressao, QHostAddress(QString::fromLatin1(endereco)), "4.35.0.29"};
+        p.tentativas = tentativas;
+        return std::make_unique<TSessaoRemota>(std::move(p), despachante, registro.log);
     }
     static QByteArray Chamada(int id, const char* metodo, const QJsonArray& params = {}) {
         return QuadroRpc::Chamada(id, QString::fromLatin1(metodo), params).chopped(1);
@@ -100,6 +102,11 @@ TEST_P(RecusaComChave, ErroFechamentoELog) {
     const TSaidaSessao r = s->Receber(GetParam().linha(this, ola));
     EXPECT_TRUE(r.fechar);
     EXPECT_EQ(Codigo(Mensagens(r.dados).first()), GetParam().codigo);
+    if (GetParam().codigo == P::kErroNaoAutenticado) {
+        // Regression: the UTF-8 constant was read as Latin-1 and reached clients as "nÃ£o autenticado".
+        EXPECT_EQ(Mensagens(r.dados).first().value("error").toObject().value("message").toString(),
+                  QStringLiteral("não autenticado"));
+    }
     EXPECT_TRUE(s->Encerrada());
     EXPECT_TRUE(s->Receber(Chamada(2, "TServerMethods.GetSaldoSms")).dados.isEmpty());
     EXPECT_TRUE(registro.Contem(QStringLiteral("Conexão remota recusada de 127.0.0.1: ") +
@@ -136,6 +143,34 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     P::kErroNaoAutenticado, "chamada antes da autenticação"}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// After a wrong key the address's next proof is refused unchecked until its pause has passed, even a
+// right one; another address is not held back, and a right key clears the address.
+TEST_F(Sessao, ChaveErradaAdiaAProximaTentativaDoEndereco) {
+    TTentativasChave tentativas(std::chrono::hours(1));
+    auto errada = Nova("segredo", "127.0.0.1", &tentativas);
+    const QByteArray ola1 = errada->Abrir().dados;
+    EXPECT_TRUE(errada->Receber(Autenticar("outra", ola1, QByteArray(32, 'c'))).fechar);
+
+    auto adiada = Nova("segredo", "127.0.0.1", &tentativas);
+    const QByteArray ola2 = adiada->Abrir().dados;
+    const TSaidaSessao r = adiada->Receber(Autenticar("segredo", ola2, QByteArray(32, 'c')));
+    EXPECT_TRUE(r.fechar);
+    EXPECT_EQ(Codigo(Mensagens(r.dados).first()), P::kErroNaoAutenticado);
+    EXPECT_FALSE(adiada->Autenticado());
+    EXPECT_TRUE(
+        registro.Contem(QStringLiteral("Conexão remota recusada de 127.0.0.1: tentativa adiada por ")));
+
+    auto outra = Nova("segredo", "127.0.0.2", &tentativas);
+    const QByteArray ola3 = outra->Abrir().dados;
+    EXPECT_FALSE(outra->Receber(Autenticar("segredo", ola3, QByteArray(32, 'c'))).fechar);
+    EXPECT_TRUE(outra->Autenticado());
+
+    tentativas.Acertou("127.0.0.1");
+    auto depois = Nova("segredo", "127.0.0.1", &tentativas);
+    const QByteArray ola4 = depois->Abrir().dados;
+    EXPECT_FALSE(depois->Receber(Autenticar("segredo", ola4, QByteArray(32, 'c'))).fechar);
+}
 
 TEST_F(Sessao, SemChaveClienteLocalEhAtendidoSemAutenticar) {
     for (const char* endereco : {"127.0.0.1", "127.0.0.2", "::1"}) {

@@ -9,7 +9,10 @@
 
 #include "PastaTeste.h"
 
-bool TClienteHttp::Conectar(quint16 porta) {
+bool TClienteHttp::Conectar(quint16 porta, const QHostAddress& origem) {
+    if (origem != QHostAddress(QHostAddress::LocalHost) && !m_socket.bind(origem, 0)) {
+        return false;
+    }
     m_socket.connectToHost(QHostAddress::LocalHost, porta);
     return EsperarAte([&] {
                return m_socket.state() == QAbstractSocket::ConnectedState ||

@@ -19,7 +19,8 @@ struct TRespostaHttp {
 
 class TClienteHttp {
   public:
-    bool Conectar(quint16 porta);
+    // To the server on 127.0.0.1, from "origem" (another loopback address stands for another machine).
+    bool Conectar(quint16 porta, const QHostAddress& origem = QHostAddress::LocalHost);
     void Enviar(const QByteArray& bytes);
     // The next answer; nullopt when the connection closed first or nothing came in time.
     std::optional<TRespostaHttp> Ler(bool head = false, int limiteMs = 30000);

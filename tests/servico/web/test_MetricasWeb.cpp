@@ -153,6 +153,7 @@ class MetricasWebHttp : public ::testing::Test {
         m_metricas.smsEnviados = 3;
         m_metricas.smsFalhos = 1;
         m_metricas.filaEmail = 5;
+        m_metricas.falhas = TFalhasGravacao{7, 8, 9, 10, 11};
     }
     quint16 Iniciar() {
         m_web.StartWebServer(m_parametros);
@@ -205,6 +206,11 @@ TEST_F(MetricasWebHttp, TextoPrometheusTemOsValoresDaGrade) {
     EXPECT_EQ(Valor(*amostras, "arvalis_sms_enviados_total", {}), 3.0);
     EXPECT_EQ(Valor(*amostras, "arvalis_sms_falhos_total", {}), 1.0);
     EXPECT_EQ(Valor(*amostras, "arvalis_fila_email", {}), 5.0);
+    EXPECT_EQ(Valor(*amostras, "arvalis_gravacao_falhas_total", {{"destino", "banco"}}), 7.0);
+    EXPECT_EQ(Valor(*amostras, "arvalis_gravacao_falhas_total", {{"destino", "arquivo"}}), 8.0);
+    EXPECT_EQ(Valor(*amostras, "arvalis_gravacao_falhas_total", {{"destino", "evento"}}), 9.0);
+    EXPECT_EQ(Valor(*amostras, "arvalis_log_falhas_total", {{"arquivo", "LOGSERVER.txt"}}), 10.0);
+    EXPECT_EQ(Valor(*amostras, "arvalis_log_falhas_total", {{"arquivo", "LogSocks.txt"}}), 11.0);
 }
 
 TEST_F(MetricasWebHttp, JsonTemOMesmoConteudo) {
@@ -235,6 +241,9 @@ TEST_F(MetricasWebHttp, JsonTemOMesmoConteudo) {
     EXPECT_EQ(raiz["ultimoCicloSegundos"].toDouble(), 1'800'000'000.0);
     EXPECT_EQ(raiz["emailsFalhos"].toDouble(), 2.0);
     EXPECT_EQ(raiz["filaEmail"].toDouble(), 5.0);
+    EXPECT_EQ(raiz["gravacaoFalhas"].toObject()["banco"].toDouble(), 7.0);
+    EXPECT_EQ(raiz["gravacaoFalhas"].toObject()["evento"].toDouble(), 9.0);
+    EXPECT_EQ(raiz["logFalhas"].toObject()["LOGSERVER.txt"].toDouble(), 10.0);
 }
 
 TEST_F(MetricasWebHttp, SeguemAAutenticacaoDoServidor) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -204,13 +207,121 @@ TEST_F(ServidorWeb, AutenticacaoBasic) {
         {"nao e Base64", "Basic %%%not-base64%%%"},
         {"Digest", "Digest username=\"operador\""},
     };
+    // Each from an address of its own: failures of one address are summarised (below).
+    int origem = 10;
     for (const Caso& c : negados) {
-        const int antes = LinhasLog("] authentication failed for /index.html");
-        const auto r = PedirUmaVez(m_porta, "/index.html", "Authorization: " + c.cabecalho + "\r\n");
+        const QString endereco = QStringLiteral("127.0.0.%1").arg(origem++);
+        TClienteHttp cliente;
+        ASSERT_TRUE(cliente.Conectar(m_porta, QHostAddress(endereco))) << c.nome;
+        const auto r = cliente.Pedir("GET", "/index.html", "Authorization: " + c.cabecalho + "\r\n");
         ASSERT_TRUE(r) << c.nome;
         EXPECT_EQ(r->status, 401) << c.nome;
         EXPECT_NE(r->corpo, kPagina) << c.nome;
-        EXPECT_EQ(LinhasLog("] authentication failed for /index.html"), antes + 1) << c.nome;
+        EXPECT_EQ(LinhasLog(" " + endereco + "] authentication failed for /index.html"), 1) << c.nome;
+    }
+}
+
+// Regression: every failed login wrote a line, so anyone who reached the port could fill the disk
+// through the log (16 MB in 20 s). A flood from one address now writes its first failure and, when its
+// minute ends or the server stops, one line with the number of the others; good logins are still
+// logged one by one.
+TEST_F(ServidorWeb, FalhasDeAutenticacaoRepetidasViramUmaLinhaComAContagem) {
+    LigarAutenticacao();
+    Iniciar();
+    constexpr int kConexoes = 4;
+    constexpr int kPorConexao = 99;  // under the per-connection limit of 100 requests
+    const QByteArray errada = "Authorization: Basic " + QByteArray("operador:errada").toBase64() + "\r\n";
+    for (int c = 0; c < kConexoes; ++c) {
+        TClienteHttp cliente;
+        ASSERT_TRUE(cliente.Conectar(m_porta));
+        for (int i = 0; i < kPorConexao; ++i) {
+            ASSERT_EQ(StatusDe(cliente.Pedir("GET", "/index.html", errada)), 401) << c << ' ' << i;
+        }
+    }
+    const QByteArray certa = "Authorization: Basic " + QByteArray("operador:s3cr3t").toBase64() + "\r\n";
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(StatusDe(PedirUmaVez(m_porta, "/index.html", certa)), 200);
+    }
+    EXPECT_EQ(LinhasLog("authentication failed for /index.html"), 1);
+    EXPECT_EQ(LinhasLog("authentication OK for /index.html"), 3);
+    m_web.StopWebServer();
+    EXPECT_EQ(
+        LinhasLog(QStringLiteral("[127.0.0.1] authentication failed: mais %1 tentativa(s) no último minuto")
+                      .arg(kConexoes * kPorConexao - 1)),
+        1);
+}
+
+// Regression: 300 sockets that never finished a request took every one of the 256 places, and the
+// status page and the Prometheus scrapes of everybody else failed. Now one address keeps at most its
+// own share (the oldest of its incomplete connections goes), and a connection that completed a
+// request is never the one pushed out.
+TEST_F(ServidorWeb, ConexoesLentasDeUmEnderecoNaoTomamAsVagasDosOutros) {
+    Iniciar();
+    const QHostAddress invasor(QStringLiteral("127.0.0.2"));
+    TClienteHttp completa;
+    ASSERT_TRUE(completa.Conectar(m_porta, invasor));
+    ASSERT_EQ(StatusDe(completa.Pedir("GET", "/")), 200);
+    std::vector<std::unique_ptr<TClienteHttp>> lentas;
+    for (int lote = 0; lote < 6; ++lote) {
+        for (int i = 0; i < 50; ++i) {
+            lentas.push_back(std::make_unique<TClienteHttp>());
+            QTcpSocket& s = lentas.back()->Socket();
+            ASSERT_TRUE(s.bind(invasor, 0));
+            s.connectToHost(QHostAddress::LocalHost, m_porta);
+            s.write("GET / HTTP/1.1\r\nHost: x\r\n");  // never ended
+        }
+        ASSERT_TRUE(EsperarAte([&] {
+            return std::all_of(lentas.begin(), lentas.end(), [](const auto& c) {
+                const QAbstractSocket::SocketState estado = c->Socket().state();
+                return (estado == QAbstractSocket::ConnectedState && c->Socket().bytesToWrite() == 0) ||
+                       estado == QAbstractSocket::UnconnectedState;
+            });
+        }));
+        // Used now and then, so that it never counts as idle.
+        ASSERT_EQ(StatusDe(completa.Pedir("GET", "/")), 200) << lote;
+    }
+    for (int i = 0; i < 42; ++i) {
+        EXPECT_EQ(StatusDe(PedirUmaVez(m_porta, i % 2 == 0 ? "/" : "/metrics")), 200) << i;
+        EXPECT_EQ(StatusDe(completa.Pedir("GET", "/")), 200) << i;
+    }
+    // The pushed-out ones are closed, the rest of the flood is still open, within the address's share.
+    EXPECT_TRUE(EsperarAte([&] {
+        int abertas = 0;
+        for (auto& c : lentas) {
+            abertas += c->Socket().state() == QAbstractSocket::ConnectedState ? 1 : 0;
+        }
+        return abertas <= TLimitesWeb{}.conexoesPorEndereco - 1;
+    }));
+    EXPECT_EQ(LinhasLog("Servidor Web: conexão de 127.0.0.2 sem requisição completa encerrada"), 1);
+}
+
+// Many addresses together fill the server: at its total the oldest incomplete connection of anybody
+// goes, so a newcomer is served and the connections that completed a request stay.
+TEST_F(ServidorWeb, NoLimiteTotalSaiAIncompletaMaisAntiga) {
+    TLimitesWeb limites;
+    limites.conexoes = 20;
+    limites.conexoesPorEndereco = 4;
+    m_web.DefinirLimites(limites);
+    Iniciar();
+    TClienteHttp completas[2];
+    for (TClienteHttp& c : completas) {
+        ASSERT_TRUE(c.Conectar(m_porta));
+        ASSERT_EQ(StatusDe(c.Pedir("GET", "/")), 200);
+    }
+    std::vector<std::unique_ptr<TClienteHttp>> lentas;
+    for (int e = 2; e < 12; ++e) {
+        for (int i = 0; i < 4; ++i) {
+            lentas.push_back(std::make_unique<TClienteHttp>());
+            ASSERT_TRUE(lentas.back()->Conectar(m_porta, QHostAddress(QStringLiteral("127.0.0.%1").arg(e))));
+            lentas.back()->Enviar("GET / HTTP/1.1\r\n");
+        }
+    }
+    EXPECT_TRUE(lentas.front()->EsperarFechamento());
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(StatusDe(PedirUmaVez(m_porta, "/")), 200) << i;
+    }
+    for (TClienteHttp& c : completas) {
+        EXPECT_EQ(StatusDe(c.Pedir("GET", "/")), 200);
     }
 }
 

@@ -296,6 +296,11 @@ TEST_F(ServidorWebTlsNamespace, Interno) {
     EXPECT_TRUE(r.desafio.isEmpty());
     EXPECT_EQ(Get(Url("http", porta, fora), kCredenciais).status, 403);
     EXPECT_TRUE(Log("192.0.2.1] authentication refused over plain HTTP for /index.html"));
+    // Sent again and again, it is still one line (the rest are counted when the minute ends).
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(Get(Url("http", porta, fora), kCredenciais).status, 403);
+    }
+    EXPECT_EQ(m_pasta.LerLinhas("LOGSERVER.txt").filter("authentication refused over plain HTTP").size(), 1);
     EXPECT_FALSE(Log("192.0.2.1] authentication OK"));
     EXPECT_EQ(Get(Url("http", porta), kCredenciais).status, 200);  // this machine: as before
 
