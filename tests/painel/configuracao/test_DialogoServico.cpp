@@ -330,6 +330,16 @@ TEST_F(DialogoServicoTeste, ServicoQueSomeDuranteOSalvarDeixaODialogoAberto) {
         ASSERT_TRUE(servico->Iniciar());
         ASSERT_TRUE(EsperarAte([&] { return iniciados() > antes; }, 120000))
             << servico->Stderr().toStdString();
+        // Started, and answering on its port.
+        ASSERT_TRUE(EsperarAte(
+            [&] {
+                try {
+                    return !Configuracao().isEmpty();
+                } catch (const std::exception&) {
+                    return false;
+                }
+            },
+            120000));
         Filho<QPushButton>(d, "abnOk")->click();
         Esperar(d);
         EXPECT_FALSE(d.isVisible());
