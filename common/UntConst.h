@@ -13,6 +13,9 @@ inline constexpr const char* kTextoSemSensor = "Sem sensor";
 inline constexpr const char* kTextoFalhaSensor = "Falha no sensor";
 inline constexpr const char* kTextoNaoMonitorado = "Não Monitorado";
 
+// The most sensors one service watches (numbered 1 to 30).
+inline constexpr int kMaximoSensores = 30;
+
 // Device and service ports.
 inline constexpr int kPortaSensor = 8204;
 inline constexpr int kPortaDiscador = 8205;

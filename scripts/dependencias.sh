@@ -6,7 +6,7 @@ set -euo pipefail
 PACOTES=(
   g++ cmake ninja-build pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-charts-dev qt6-multimedia-dev qt6-httpserver-dev qt6-websockets-dev
-  libqt6sql6-ibase
+  libqt6sql6-ibase qt6-translations-l10n
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
   libssl-dev openssl
   libgtest-dev libgmock-dev

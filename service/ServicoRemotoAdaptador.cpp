@@ -1,6 +1,7 @@
 #include "ServicoRemotoAdaptador.h"
 
 #include "ClienteHttpSincrono.h"
+#include "ClienteSmtpSsl.h"
 #include "ConexaoBanco.h"
 #include "ConfiguracaoLocal.h"
 #include "ConfiguracaoServico.h"
@@ -14,8 +15,10 @@
 #include "TabelaLeituras.h"
 #include "VerificacaoTrilha.h"
 
-// The remote interface promises a test SMS an answer within LimitesMetodos::kTesteSms.
+// The remote interface promises a test SMS an answer within LimitesMetodos::kTesteSms, and the outcome
+// of a test mail within kTesteEmail.
 static_assert(TClienteHttpSincrono::kTempoLimitePadrao <= LimitesMetodos::kRequisicaoSms);
+static_assert(TClienteSmtpSsl::kTempoLimitePadrao <= LimitesMetodos::kConversaSmtp);
 
 QString TServicoRemotoAdaptador::LerArquivoConfiguracaoStringBD(const QString& chave) {
     return m_servico.Configuracao().LerArquivoConfiguracaoStringBD(chave);
@@ -127,13 +130,12 @@ int TServicoRemotoAdaptador::AtualizarHorario(const TAutoria& autoria) {
     return resultado;
 }
 
-void TServicoRemotoAdaptador::EnviarEmailTeste(const QString& de, const QString& para, const QString& host,
-                                               const QString& porta, const QString& autenticacao,
-                                               const QString& usuario, const QString& senha,
-                                               const QString& modoSsl, const QString& tipoServidor,
-                                               const QString& mensagem) {
-    m_servico.EntregaEmail().EnviarEmailTeste(de, para, host, porta, autenticacao, usuario, senha, modoSsl,
-                                              tipoServidor, mensagem);
+std::shared_future<QString> TServicoRemotoAdaptador::EnviarEmailTeste(
+    const QString& de, const QString& para, const QString& host, const QString& porta,
+    const QString& autenticacao, const QString& usuario, const QString& senha, const QString& modoSsl,
+    const QString& tipoServidor, const QString& mensagem) {
+    return m_servico.EntregaEmail().EnviarEmailTeste(de, para, host, porta, autenticacao, usuario, senha,
+                                                     modoSsl, tipoServidor, mensagem);
 }
 
 void TServicoRemotoAdaptador::EnviarSmsTeste(const QString& url, const QString& usuario, const QString& senha,

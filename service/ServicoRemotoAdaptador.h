@@ -39,10 +39,11 @@ class TServicoRemotoAdaptador : public IServicoRemoto {
     int ProcurarDispositivo(const QString& tipo, const QString& ip, const QString& porta,
                             const QString& tempoLimite) override;
     int AtualizarHorario(const TAutoria& autoria) override;
-    void EnviarEmailTeste(const QString& de, const QString& para, const QString& host, const QString& porta,
-                          const QString& autenticacao, const QString& usuario, const QString& senha,
-                          const QString& modoSsl, const QString& tipoServidor,
-                          const QString& mensagem) override;
+    std::shared_future<QString> EnviarEmailTeste(const QString& de, const QString& para, const QString& host,
+                                                 const QString& porta, const QString& autenticacao,
+                                                 const QString& usuario, const QString& senha,
+                                                 const QString& modoSsl, const QString& tipoServidor,
+                                                 const QString& mensagem) override;
     void EnviarSmsTeste(const QString& url, const QString& usuario, const QString& senha,
                         const QString& numero, const QString& mensagem) override;
     void GravarEventoLogPopUp(const QString& sensores, const QString& eventos,

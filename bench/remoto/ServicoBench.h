@@ -45,9 +45,10 @@ class TServicoBench : public IServicoRemoto {
         Recusar();
     }
     int AtualizarHorario(const TAutoria&) override { Recusar(); }
-    void EnviarEmailTeste(const QString&, const QString&, const QString&, const QString&, const QString&,
-                          const QString&, const QString&, const QString&, const QString&,
-                          const QString&) override {
+    std::shared_future<QString> EnviarEmailTeste(const QString&, const QString&, const QString&,
+                                                 const QString&, const QString&, const QString&,
+                                                 const QString&, const QString&, const QString&,
+                                                 const QString&) override {
         Recusar();
     }
     void EnviarSmsTeste(const QString&, const QString&, const QString&, const QString&,

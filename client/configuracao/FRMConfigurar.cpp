@@ -1,5 +1,6 @@
 #include "FRMConfigurar.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
@@ -20,6 +21,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "DelegadoSensores.h"
 #include "ListaDestinatarios.h"
 #include "ModeloSensores.h"
 #include "PaginaDestinatarios.h"
@@ -38,17 +40,6 @@ QString U(const char* s) {
 }
 
 const QString kMascaraIp = QStringLiteral("000.000.000.000; ");
-
-// The IP cells of the sensor grid are edited in the same masked field as the pages' addresses.
-class TDelegadoIp : public QStyledItemDelegate {
-  public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem&, const QModelIndex&) const override {
-        auto* e = new QLineEdit(pai);
-        e->setInputMask(kMascaraIp);
-        return e;
-    }
-};
 
 // Picture of the search buttons and of the "Testar" cells: a magnifying glass.
 QIcon Lupa() {
@@ -78,14 +69,26 @@ TFRMConfigurar::TFRMConfigurar(TSessaoServico& sessao, const QString& titulo, QW
     setObjectName(QStringLiteral("FRMConfigurar"));
     m_sensores = std::make_unique<TModeloSensores>();
     m_sensores->DefinirLocal(QLocale());
-    m_sensores->DefinirAoRecusar([this](const char* chave) { Erro(chave); });
+    m_sensores->DefinirAoRecusar([this](const RegrasEdicao::TRecusa& r) { Erro(r); });
     m_emails = std::make_unique<TListaDestinatarios>(
         QStringList{QStringLiteral("NomeConta"), QStringLiteral("dsPara")}, RegrasEdicao::ChecarInsercaoEmail,
-        [](const QStringList& c) { return RegrasEdicao::ChecarLinhaEmail(c.value(0), c.value(1)); });
+        [](const QStringList& c) -> RegrasEdicao::TRecusa {
+            if (const char* chave = RegrasEdicao::ChecarLinhaEmail(c.value(0), c.value(1))) {
+                return chave;
+            }
+            if (RegrasEdicao::TRecusa r =
+                    RegrasEdicao::ChecarTexto(c.value(0), QStringLiteral("Nome da conta"))) {
+                return r;
+            }
+            return RegrasEdicao::ChecarTexto(c.value(1), QStringLiteral("e-mail de destino"));
+        });
     m_sms = std::make_unique<TListaDestinatarios>(
         QStringList{QStringLiteral("NomeConta"), QStringLiteral("nrDDD"), QStringLiteral("Telefone1")},
-        RegrasEdicao::ChecarInsercaoSms, [](const QStringList& c) {
-            return RegrasEdicao::ChecarLinhaSms(c.value(0), c.value(2), c.value(1));
+        RegrasEdicao::ChecarInsercaoSms, [](const QStringList& c) -> RegrasEdicao::TRecusa {
+            if (const char* chave = RegrasEdicao::ChecarLinhaSms(c.value(0), c.value(2), c.value(1))) {
+                return chave;
+            }
+            return RegrasEdicao::ChecarTexto(c.value(0), QStringLiteral("Nome da conta"));
         });
     MontarJanela();
     LigarRegras();
@@ -104,6 +107,12 @@ TFRMConfigurar::TFRMConfigurar(TSessaoServico& sessao, const QString& titulo, QW
         CarregarControles();
     });
     m_sensores->ControlarValidacaoTelaSensor(true);
+    GuardarCarregados();
+    // A wheel turned over a page scrolls it, never a number box the pointer happens to pass.
+    for (QAbstractSpinBox* caixa : findChildren<QAbstractSpinBox*>()) {
+        caixa->setFocusPolicy(Qt::StrongFocus);
+        caixa->installEventFilter(this);
+    }
 }
 
 TFRMConfigurar::~TFRMConfigurar() = default;
@@ -249,7 +258,8 @@ QWidget* TFRMConfigurar::PaginaSensores() {
     DDBNomeSensores->setSelectionMode(QAbstractItemView::SingleSelection);
     DDBNomeSensores->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                      QAbstractItemView::AnyKeyPressed);
-    DDBNomeSensores->setItemDelegateForColumn(TModeloSensores::kIP, new TDelegadoIp(DDBNomeSensores));
+    DDBNomeSensores->setItemDelegate(new TDelegadoSensores(
+        *m_sensores, [this](const RegrasEdicao::TRecusa& r) { Erro(r); }, DDBNomeSensores));
     DDBNomeSensores->setItemDelegateForColumn(TModeloSensores::kTestar, new TDelegadoTestar(DDBNomeSensores));
     const int larguras[] = {70, 52, 130, 62, 62, 62, 62, 120, 50, 52, 72};
     for (int c = 0; c < TModeloSensores::kColunas; ++c) {
@@ -260,10 +270,7 @@ QWidget* TFRMConfigurar::PaginaSensores() {
 
     connect(sedQtdeTermo, &QSpinBox::valueChanged, this, [this](int n) {
         if (!m_carregando) {
-            Proteger([&] {
-                m_sensores->Redimensionar(n);
-                m_sensores->ControlarValidacaoTelaSensor(true);
-            });
+            Proteger([&] { MudarQuantidade(n); });
         }
     });
     connect(sbtAtualizarHorario, &QToolButton::clicked, this,
@@ -342,7 +349,7 @@ QWidget* TFRMConfigurar::PaginaEmail() {
     m_paginaEmails = new TPaginaDestinatarios(
         *m_emails, "Email", {{"DBEConta", "Nome da conta:", 30}, {"DBEPara", "e-mail de destino:", 50}},
         U("* É permitido o cadastro de até 10 contas de destino de e-mail."),
-        [this](const char* chave) { Erro(chave); });
+        [this](const RegrasEdicao::TRecusa& r) { Erro(r); });
     tabEmailDestino = m_paginaEmails;
     tabEmailDestino->setObjectName(QStringLiteral("tabEmailDestino"));
     pgcEmail->addTab(tabEmailDestino, QStringLiteral("e-mail de destino"));
@@ -429,7 +436,7 @@ QWidget* TFRMConfigurar::PaginaSms() {
          {"DBENRDDD", "DDD:", 2, true},
          {"DBETelSMS", "Número celular:", 12, true}},
         U("* É permitido o cadastro de até 3 contas de destino de SMS."),
-        [this](const char* chave) { Erro(chave); }, destino);
+        [this](const RegrasEdicao::TRecusa& r) { Erro(r); }, destino);
     cd->addWidget(m_paginaSms, 1);
     auto* saldo = new QHBoxLayout;
     saldo->addWidget(new QLabel(QStringLiteral("Saldo SMS:"), destino));

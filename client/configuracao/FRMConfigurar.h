@@ -2,11 +2,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QDialog>
 #include <QHash>
 
 #include "PlanoGravacao.h"
+#include "RegrasEdicao.h"
 
 class QComboBox;
 class QLabel;
@@ -26,10 +28,13 @@ class TSessaoServico;
 
 // The configuration dialog: every setting of the service on its pages, loaded from the session's cache
 // and lists, checked, and saved back one remote call at a time ("Ok", "Aplicar"), or thrown away
-// ("Cancelar"); also the recipient tests, the device searches and the sensors' clock command. Every
-// call runs on the session's worker; the dialog continues when its answer comes and stays live
-// meanwhile (the buttons of an operation in progress are disabled). Created, shown modally and freed by
-// the main window's "Configurações" action; the session must outlive it. UI thread only.
+// ("Cancelar", Esc, asking first when there are edits); also the recipient tests, the device searches
+// and the sensors' clock command. A save writes only what changed, checks every answer, and when one
+// fails gives the service back what it held before and keeps the edits on screen. The service's reading
+// is switched off only while a save or a device search runs. Every call runs on the session's worker;
+// the dialog continues when its answer comes and stays live meanwhile (the buttons of an operation in
+// progress are disabled). Created, shown modally and freed by the main window's "Configurações" action;
+// the session must outlive it. UI thread only.
 class TFRMConfigurar : public QDialog {
     Q_OBJECT
   public:
@@ -59,7 +64,8 @@ class TFRMConfigurar : public QDialog {
 
   protected:
     void reject() override;  // Esc and the close button act as "Cancelar"
-    // Checks the web port as typed when its box loses the focus (before the box corrects it).
+    // Checks the web port as typed when its box loses the focus (before the box corrects it); the wheel
+    // turns a number box only while it has the focus.
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
   private:
@@ -90,10 +96,24 @@ class TFRMConfigurar : public QDialog {
 
     // Saving. "fim" gets whether the dialog may close (false: it stays open with the edits).
     using Fim = std::function<void(bool)>;
-    void Salvar(bool pboAtivarLeitura, Fim fim);
-    void Executar(QList<PlanoGravacao::TPasso> passos, qsizetype i, bool pularSensores, Fim fim);
-    void Recarregar(bool pboAtivarLeitura, std::function<void()> fim);
+    struct TFalha;
+    void Salvar(Fim fim);
+    void Conectar(bool tentarDeNovo, std::function<void(bool, QString)> fim);
+    void LerServico(bool tentarDeNovo, const PlanoGravacao::TDados& dados, Fim fim);
+    void Gravar(const PlanoGravacao::TDados& dados, const PlanoGravacao::TEstadoServico& antes, Fim fim);
+    void Executar(QList<PlanoGravacao::TPasso> passos, qsizetype i, int feitos,
+                  std::function<void(std::optional<TFalha>)> fim);
+    void Restaurar(const QList<PlanoGravacao::TPasso>& passos, const TFalha& falha,
+                   const PlanoGravacao::TEstadoServico& antes, Fim fim);
+    void ExecutarRestauracao(QList<PlanoGravacao::TPasso> passos, qsizetype i, QStringList falhas,
+                             std::function<void(QStringList)> fim);
+    void LigarLeitura(std::function<void()> fim);
+    void Recarregar(std::function<void()> fim);
+    void GuardarCarregados();
+    bool Alterado() const;
+    void Focar(const QString& objeto);
     void Erro(const char* chave);
+    void Erro(const RegrasEdicao::TRecusa& recusa);
     bool ChecarPortaWww();
     QString TextoSaldo() const;
     void Comecar();
@@ -103,8 +123,10 @@ class TFRMConfigurar : public QDialog {
     void TestarEmail();
     void TestarSms();
     void BloquearTeste(bool bloquear);
-    void FimTeste(TFRMMens2* janela, bool ok, const char* falha, const char* sucesso);
+    void FimTeste(TFRMMens2* janela, bool ok, const char* falha, const char* sucesso,
+                  const QString& motivo = {});
     void ProcurarSensor(const QModelIndex& indice);
+    void MudarQuantidade(int n);
     void ProcurarDiscador();
     void ProcurarModulo();
     void Procurar(const QString& tipo, const QString& ip, int porta, const QString& texto,
@@ -125,6 +147,7 @@ class TFRMConfigurar : public QDialog {
     QString tstArquivoPadraoUmidade;
     QString tstArquivoPadraoEventos;
     bool m_carregando = false;
+    PlanoGravacao::TDados m_carregados;  // the values as the controls showed them when loaded
 
     QTabWidget* PageControl1;
     QTabWidget* pgcAlertas;

@@ -1,6 +1,9 @@
 // TFRMConfigurar: the buttons under the pages (save, reload), the recipient tests, the device
 // searches and the clock command. Every remote call goes through the session's worker; each operation
 // continues when its answer comes.
+#include <algorithm>
+
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
@@ -25,6 +28,7 @@
 #include "SessaoServico.h"
 #include "TextosGrade.h"
 #include "TextosPadrao.h"
+#include "UntConst.h"
 #include "UntIdioma.h"
 #include "ValoresConfigurar.h"
 
@@ -55,7 +59,18 @@ void TFRMConfigurar::Terminar() {
 }
 
 void TFRMConfigurar::Erro(const char* chave) {
-    UntIdioma::ExibirMensagem(Texto(chave), m_titulo, TipoMensagem::Erro, {Texto("cstOk")}, QMessageBox::Ok);
+    Erro(RegrasEdicao::TRecusa(chave));
+}
+
+void TFRMConfigurar::Erro(const RegrasEdicao::TRecusa& recusa) {
+    if (!recusa.chave) {
+        return;
+    }
+    QString texto = Texto(recusa.chave);
+    for (const QString& a : recusa.argumentos) {
+        texto = texto.arg(a);
+    }
+    UntIdioma::ExibirMensagem(texto, m_titulo, TipoMensagem::Erro, {Texto("cstOk")}, QMessageBox::Ok);
 }
 
 QString TFRMConfigurar::TextoSaldo() const {
@@ -90,12 +105,11 @@ void TFRMConfigurar::Ok() {
     abnOk->setEnabled(false);
     abnAplicar->setEnabled(false);
     Comecar();
-    Salvar(true, [this](bool fechar) {
+    Salvar([this](bool fechar) {
+        abnOk->setEnabled(true);
+        abnAplicar->setEnabled(true);
         if (fechar) {
             accept();
-        } else {
-            abnOk->setEnabled(true);
-            abnAplicar->setEnabled(true);
         }
         Terminar();
     });
@@ -105,117 +119,335 @@ void TFRMConfigurar::Aplicar() {
     if (Ocupado()) {
         return;
     }
+    abnOk->setEnabled(false);
     abnAplicar->setEnabled(false);
     Comecar();
-    Salvar(false, [this](bool) {
+    Salvar([this](bool) {
         abnAplicar->setEnabled(true);
         abnOk->setEnabled(true);
         Terminar();
     });
 }
 
+// Throws the edits away; nothing was written, so nothing is reloaded. With edits on screen the operator
+// is asked first (Esc and the close button come here too).
 void TFRMConfigurar::Cancelar() {
     if (Ocupado()) {
         return;
     }
-    m_sensores->ControlarValidacaoTelaSensor(false);
-    abnCancelar->setEnabled(false);
-    Comecar();
-    Recarregar(true, [this] {
-        abnCancelar->setEnabled(true);
-        QDialog::reject();
-        Terminar();
-    });
+    if (Alterado() && UntIdioma::ExibirMensagem(Texto("cstDescartarAlteracoes"), m_titulo,
+                                                TipoMensagem::Confirmacao, {Texto("cstSim"), Texto("cstNao")},
+                                                QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok) {
+        return;
+    }
+    QDialog::reject();
 }
 
 void TFRMConfigurar::reject() {
-    Cancelar();
+    Proteger([this] { Cancelar(); });
 }
 
-// "fim" gets false when the dialog must stay open: a sensor without an address, or a write that failed
-// (the failure is logged).
-void TFRMConfigurar::Salvar(bool pboAtivarLeitura, Fim fim) {
-    const PlanoGravacao::TDados dados = Dados();
-    const PlanoGravacao::TBloqueio bloqueio = PlanoGravacao::ChecarBloqueio(dados);
-    if (bloqueio.chave) {
-        Erro(bloqueio.chave);
-        if (bloqueio.focoSensores) {
-            PageControl1->setCurrentIndex(0);
-            DDBNomeSensores->setFocus();
-        }
-        fim(!bloqueio.manterAberto);
+void TFRMConfigurar::GuardarCarregados() {
+    m_carregados = Dados();
+}
+
+bool TFRMConfigurar::Alterado() const {
+    return m_emails->Editando() || m_sms->Editando() || PlanoGravacao::Alterado(Dados(), m_carregados);
+}
+
+// The page that holds the control, then the control.
+void TFRMConfigurar::Focar(const QString& objeto) {
+    QWidget* w = objeto.isEmpty() ? nullptr : findChild<QWidget*>(objeto);
+    if (!w) {
         return;
     }
-    m_sensores->ControlarValidacaoTelaSensor(false);
-    Executar(PlanoGravacao::Montar(dados), 0, false, [this, pboAtivarLeitura, fim](bool gravou) {
-        if (!gravou) {
-            fim(false);
-            return;
+    for (QWidget* p = w; p && p != this; p = p->parentWidget()) {
+        if (auto* abas =
+                qobject_cast<QTabWidget*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr)) {
+            const int i = abas->indexOf(p);
+            if (i >= 0) {
+                abas->setCurrentIndex(i);
+            }
         }
-        Recarregar(pboAtivarLeitura, [fim] { fim(true); });
+    }
+    w->setFocus();
+}
+
+// Why a save stopped: the step that was not accepted (its index and what it writes), the service's
+// reason, whether the service answered it (a refusal changed nothing) and how many calls it accepted
+// before.
+struct TFRMConfigurar::TFalha {
+    qsizetype indice = 0;
+    QString descricao;
+    QString motivo;
+    bool respondida = false;
+    int feitos = 0;
+};
+
+namespace {
+
+// A remote call of the save and its answer: the status and, for a refusal, the service's reason.
+struct TResposta {
+    int status = 0;
+    QString motivo;
+};
+
+QString TextoFalha(const QString& descricao, const QString& motivo) {
+    return motivo.isEmpty() ? descricao : descricao + QStringLiteral(" (") + motivo + QLatin1Char(')');
+}
+
+// What the service holds, read in one job of the worker with reading switched off first.
+struct TLeituraServico {
+    std::optional<PlanoGravacao::TEstadoServico> estado;
+    QString falta;  // the list the service did not hand over
+};
+
+TLeituraServico LerEstado(TServerMethodsClient& p) {
+    p.SetCtrlLeitura(QStringLiteral("0"));
+    TLeituraServico r;
+    const auto chaves = p.GetLerConfiguracao();
+    const auto sensores = p.GetListaSensor();
+    const auto emails = p.GetListaEmail();
+    const auto sms = p.GetListaSms();
+    r.falta = !chaves     ? QStringLiteral("a configuração")
+              : !sensores ? QStringLiteral("a lista de sensores")
+              : !emails   ? QStringLiteral("a lista de destinatários de e-mail")
+              : !sms      ? QStringLiteral("a lista de destinatários de SMS")
+                          : QString();
+    if (!r.falta.isEmpty()) {
+        return r;
+    }
+    PlanoGravacao::TEstadoServico e;
+    for (int i = 0; i < chaves->QuantidadeLinhas(); ++i) {
+        e.chaves.insert(chaves->Valor(i, QStringLiteral("DSCHAVE")).toString().trimmed(),
+                        chaves->Valor(i, QStringLiteral("CDVALOR")).toString());
+    }
+    e.sensores = TModeloSensores::LinhasDe(*sensores);
+    for (int i = 0; i < emails->QuantidadeLinhas(); ++i) {
+        e.emails << QStringList{emails->Valor(i, QStringLiteral("NomeConta")).toString(),
+                                emails->Valor(i, QStringLiteral("dsPara")).toString()};
+    }
+    for (int i = 0; i < sms->QuantidadeLinhas(); ++i) {
+        e.sms << QStringList{sms->Valor(i, QStringLiteral("NomeConta")).toString(),
+                             sms->Valor(i, QStringLiteral("Telefone1")).toString(),
+                             sms->Valor(i, QStringLiteral("nrDDD")).toString()};
+    }
+    r.estado = std::move(e);
+    return r;
+}
+
+bool TemChamadas(const QList<PlanoGravacao::TPasso>& passos) {
+    return std::any_of(passos.begin(), passos.end(), [](const PlanoGravacao::TPasso& p) {
+        return p.tipo == PlanoGravacao::TPasso::Tipo::Chamada;
     });
 }
 
-// The plan's steps one after the other, each call after the answer of the one before. A call that
-// fails ends the save there ("fim" with false) after logging it.
-void TFRMConfigurar::Executar(QList<PlanoGravacao::TPasso> passos, qsizetype i, bool pularSensores, Fim fim) {
-    for (; i < passos.size(); ++i) {
-        const PlanoGravacao::TPasso& p = passos.at(i);
-        if (p.tipo == PlanoGravacao::TPasso::Tipo::Mensagem) {
-            Erro(p.chave);
-            continue;
+}  // namespace
+
+// The save: the checks that stop it, the connection made sure of, what the service holds read (with
+// its reading switched off), then only the writes that change something, each answer checked. "fim"
+// gets false whenever the dialog must stay open with its edits.
+void TFRMConfigurar::Salvar(Fim fim) {
+    const PlanoGravacao::TDados dados = Dados();
+    const PlanoGravacao::TBloqueio bloqueio = PlanoGravacao::ChecarBloqueio(dados);
+    if (bloqueio.chave) {
+        Erro(RegrasEdicao::TRecusa(bloqueio.chave, bloqueio.argumentos));
+        if (bloqueio.focoSensores) {
+            PageControl1->setCurrentIndex(0);
         }
-        if (p.inserirSensor && pularSensores) {
-            continue;
-        }
-        if (!m_sessao.Conectado()) {
-            pularSensores = pularSensores || p.apagarSensores;
-            continue;  // skipped without a message; the next steps go on
-        }
-        const QString metodo = p.metodo;
-        const QVariantList argumentos = p.argumentos;
-        const bool apagar = p.apagarSensores;
-        m_sessao
-            .Chamar([metodo, argumentos](TServerMethodsClient& proxy) {
-                return proxy.Executar(metodo, argumentos);
-            })
-            .then(this, [this, passos, i, pularSensores, apagar, fim](QFuture<QJsonValue> f) {
-                QJsonValue r;
-                if (!Proteger([&] { r = f.result(); })) {
-                    fim(false);
-                    return;
-                }
-                Executar(passos, i + 1, apagar ? r.toInt() != 200 : pularSensores, fim);
-            });
+        Focar(bloqueio.foco);
+        fim(false);
         return;
     }
-    fim(true);
+    LerServico(true, dados, fim);
 }
 
-// "R" (the service reloads), then the session's reload, then the dialog's lists and controls anew.
-void TFRMConfigurar::Recarregar(bool pboAtivarLeitura, std::function<void()> fim) {
-    const auto depois = [this, fim](QFuture<TRecarga> f) {
+// A session that counts as disconnected reconnects first (a reload of the session); "fim" gets whether
+// it is connected, and why not.
+void TFRMConfigurar::Conectar(bool tentarDeNovo, std::function<void(bool, QString)> fim) {
+    if (m_sessao.Conectado() || !tentarDeNovo) {
+        fim(m_sessao.Conectado(), QStringLiteral("sem conexão"));
+        return;
+    }
+    m_sessao.Recarregar(false).then(this, [this, fim](QFuture<TRecarga> f) {
+        TRecarga r;
+        Proteger([&] { r = f.result(); });
+        fim(m_sessao.Conectado(), r.erro.isEmpty() ? QStringLiteral("sem conexão") : r.erro);
+    });
+}
+
+void TFRMConfigurar::LerServico(bool tentarDeNovo, const PlanoGravacao::TDados& dados, Fim fim) {
+    const auto nadaGravado = [this, fim](const QString& motivo) {
+        UntIdioma::ExibirMensagem(Texto("cstNadaGravado").arg(motivo), m_titulo, TipoMensagem::Erro,
+                                  {Texto("cstOk")}, QMessageBox::Ok);
+        fim(false);
+    };
+    Conectar(
+        tentarDeNovo, [this, tentarDeNovo, dados, fim, nadaGravado](bool conectado, const QString& erro) {
+            if (!conectado) {
+                nadaGravado(erro);
+                return;
+            }
+            m_sessao.Chamar([](TServerMethodsClient& p) { return LerEstado(p); })
+                .then(this, [this, tentarDeNovo, dados, fim, nadaGravado](QFuture<TLeituraServico> f) {
+                    TLeituraServico r;
+                    QString erro;
+                    const bool respondeu = Proteger([&] { r = f.result(); });
+                    if (!respondeu && tentarDeNovo && !m_sessao.Conectado()) {
+                        LerServico(false, dados, fim);  // a connection that had gone: once more, reconnected
+                        return;
+                    }
+                    if (!respondeu || !r.estado) {
+                        LigarLeitura([nadaGravado, falta = r.falta] {
+                            nadaGravado(falta.isEmpty() ? QStringLiteral("sem resposta")
+                                                        : QStringLiteral("o serviço não entregou ") + falta);
+                        });
+                        return;
+                    }
+                    Gravar(dados, *r.estado, fim);
+                });
+        });
+}
+
+void TFRMConfigurar::Gravar(const PlanoGravacao::TDados& dados, const PlanoGravacao::TEstadoServico& antes,
+                            Fim fim) {
+    const QList<PlanoGravacao::TPasso> passos = PlanoGravacao::Alteracoes(dados, m_carregados, antes);
+    if (!TemChamadas(passos)) {
+        for (const PlanoGravacao::TPasso& p : passos) {
+            Erro(p.chave);  // the warnings about incomplete e-mail or SMS settings still stand
+        }
+        LigarLeitura([fim] { fim(true); });
+        return;
+    }
+    Executar(passos, 0, 0, [this, passos, antes, fim](std::optional<TFalha> falha) {
+        if (falha) {
+            Restaurar(passos, *falha, antes, fim);
+            return;
+        }
+        Recarregar([fim] { fim(true); });
+    });
+}
+
+// The steps one after the other, each call after the answer of the one before; a call answered with
+// anything but 200, or that fails, ends them ("fim" with what failed).
+void TFRMConfigurar::Executar(QList<PlanoGravacao::TPasso> passos, qsizetype i, int feitos,
+                              std::function<void(std::optional<TFalha>)> fim) {
+    for (; i < passos.size() && passos.at(i).tipo == PlanoGravacao::TPasso::Tipo::Mensagem; ++i) {
+        Erro(passos.at(i).chave);
+    }
+    if (i >= passos.size()) {
+        fim(std::nullopt);
+        return;
+    }
+    const PlanoGravacao::TPasso passo = passos.at(i);
+    m_sessao
+        .Chamar([metodo = passo.metodo, argumentos = passo.argumentos](TServerMethodsClient& p) {
+            TResposta r;
+            r.status = p.Executar(metodo, argumentos).toInt();
+            r.motivo = p.Motivo();
+            return r;
+        })
+        .then(this, [this, passos, i, feitos, passo, fim](QFuture<TResposta> f) {
+            TResposta r;
+            const bool respondeu = Proteger([&] { r = f.result(); });
+            if (respondeu && r.status == UntConst::kStatusOk) {
+                Executar(passos, i + 1, feitos + 1, fim);
+                return;
+            }
+            fim(TFalha{i, passo.descricao, respondeu ? r.motivo : QStringLiteral("sem resposta do serviço"),
+                       respondeu, feitos});
+        });
+}
+
+// A save that stopped: the service gets back what it held before for everything the save touched, the
+// reading comes back on, and the operator is told what was not saved. The edits stay on screen.
+void TFRMConfigurar::Restaurar(const QList<PlanoGravacao::TPasso>& passos, const TFalha& falha,
+                               const PlanoGravacao::TEstadoServico& antes, Fim fim) {
+    const auto avisar = [this, falha, fim](const QStringList& naoRestaurados) {
+        LigarLeitura([this, falha, naoRestaurados, fim] {
+            const QString oque = TextoFalha(falha.descricao, falha.motivo);
+            const QString texto = naoRestaurados.isEmpty()
+                                      ? Texto("cstGravacaoFalhou").arg(oque)
+                                      : Texto("cstGravacaoIncompleta").arg(oque, naoRestaurados.join(", "));
+            m_sessao.Log().GravarLog("Configurações não gravadas: " + oque);
+            UntIdioma::ExibirMensagem(texto, m_titulo, TipoMensagem::Erro, {Texto("cstOk")}, QMessageBox::Ok);
+            fim(false);
+        });
+    };
+    if (falha.feitos == 0 && falha.respondida) {
+        avisar({});  // the service refused the first write: nothing changed
+        return;
+    }
+    ExecutarRestauracao(
+        PlanoGravacao::Restauracao(passos, falha.indice, antes, m_sessao.Local().separadorDecimal), 0, {},
+        avisar);
+}
+
+// Every write of the restoration is tried, also after one fails; "fim" gets what could not be given back.
+void TFRMConfigurar::ExecutarRestauracao(QList<PlanoGravacao::TPasso> passos, qsizetype i, QStringList falhas,
+                                         std::function<void(QStringList)> fim) {
+    if (i >= passos.size()) {
+        falhas.removeDuplicates();
+        fim(falhas);
+        return;
+    }
+    const PlanoGravacao::TPasso passo = passos.at(i);
+    m_sessao
+        .Chamar([metodo = passo.metodo, argumentos = passo.argumentos](TServerMethodsClient& p) {
+            return p.Executar(metodo, argumentos).toInt();
+        })
+        .then(this, [this, passos, i, falhas, passo, fim](QFuture<int> f) mutable {
+            int r = 0;
+            if (!Proteger([&] { r = f.result(); }) || r != UntConst::kStatusOk) {
+                falhas << passo.descricao;
+            }
+            ExecutarRestauracao(passos, i + 1, falhas, fim);
+        });
+}
+
+// The service's reading back on (a save or a device search switched it off); a lost connection gives it
+// back by itself (the service switches reading on when the connection that switched it off ends).
+void TFRMConfigurar::LigarLeitura(std::function<void()> fim) {
+    if (!m_sessao.Conectado()) {
+        fim();
+        return;
+    }
+    m_sessao.Chamar([](TServerMethodsClient& p) { return p.SetCtrlLeitura(QStringLiteral("1")); })
+        .then(this, [this, fim](QFuture<int> f) {
+            Proteger([&] { f.result(); });
+            fim();
+        });
+}
+
+// After a save: "R" (the service reloads), then the session's reload with the reading switched on, then
+// the dialog's lists and controls anew.
+void TFRMConfigurar::Recarregar(std::function<void()> fim) {
+    m_sessao
+        .Chamar([](TServerMethodsClient& p) {
+            return p.SetGravarDadosSensor(QStringLiteral("R"), {}, {}, {}, {}, {}, {}, {}, {}, {}, {});
+        })
+        .then(this, [this](QFuture<int> f) { Proteger([&] { f.result(); }); });
+    m_sessao.Recarregar(true).then(this, [this, fim](QFuture<TRecarga> f) {
         Proteger([&] { f.result(); });
-        const bool validava = m_sensores->Validando();
         m_sensores->ControlarValidacaoTelaSensor(false);
         Proteger([this] {
             CarregarListas();
             CarregarControles();
         });
-        m_sensores->ControlarValidacaoTelaSensor(validava);
+        m_sensores->ControlarValidacaoTelaSensor(true);  // the cell checks hold after "Aplicar" too
+        GuardarCarregados();
         fim();
-    };
-    if (m_sessao.Conectado()) {
-        m_sessao
-            .Chamar([](TServerMethodsClient& p) {
-                return p.SetGravarDadosSensor(QStringLiteral("R"), {}, {}, {}, {}, {}, {}, {}, {}, {}, {});
-            })
-            .then(this, [this](QFuture<int> f) { Proteger([&] { f.result(); }); });
-    }
-    m_sessao.Recarregar(pboAtivarLeitura).then(this, depois);
+    });
 }
 
 bool TFRMConfigurar::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::Wheel) {
+        auto* caixa = qobject_cast<QAbstractSpinBox*>(objeto);
+        if (caixa && !caixa->hasFocus()) {
+            evento->ignore();
+            return true;  // a wheel passing over a number box changes nothing
+        }
+    }
     if (evento->type() == QEvent::FocusOut && objeto == m_porChave.value(QStringLiteral("PORTASERVWWW"))) {
         bool valida = true;
         Proteger([&] { valida = ChecarPortaWww(); });
@@ -226,6 +458,9 @@ bool TFRMConfigurar::eventFilter(QObject* objeto, QEvent* evento) {
 
 bool TFRMConfigurar::ChecarPortaWww() {
     auto* porta = qobject_cast<QSpinBox*>(m_porChave.value(QStringLiteral("PORTASERVWWW")));
+    if (porta->text() == m_carregados.valores.value(QStringLiteral("PORTASERVWWW"))) {
+        return true;  // the stored port, untouched: it is written only when changed
+    }
     const auto r = ValoresConfigurar::ChecarPortaWww(porta->text());
     if (r == ValoresConfigurar::PortaWww::Valida) {
         return true;
@@ -266,11 +501,12 @@ TFRMMens2* JanelaTeste(QWidget* pai, const QString& texto) {
 
 // The end of a test: on success the waiting window goes and the message window says so; on failure
 // the waiting window stays and says so, and its closing gives the dialog back.
-void TFRMConfigurar::FimTeste(TFRMMens2* janela, bool ok, const char* falha, const char* sucesso) {
+void TFRMConfigurar::FimTeste(TFRMMens2* janela, bool ok, const char* falha, const char* sucesso,
+                              const QString& motivo) {
     if (!janela) {
         BloquearTeste(false);  // closed meanwhile
     } else if (!ok) {
-        janela->SetarLabel(Texto(falha));
+        janela->SetarLabel(motivo.isEmpty() ? Texto(falha) : Texto(falha) + QLatin1Char('\n') + motivo);
         connect(janela, &QDialog::finished, this, [this] { BloquearTeste(false); });
         return;
     } else {
@@ -327,12 +563,13 @@ void TFRMConfigurar::TestarEmail() {
     Comecar();
     m_sessao
         .Chamar([a](TServerMethodsClient& p) {
-            return p.SetTesteEmail(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]);
+            const int status = p.SetTesteEmail(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]);
+            return std::pair<int, QString>(status, p.Motivo());
         })
-        .then(this, [this, janela = QPointer<TFRMMens2>(janela)](QFuture<int> f) {
-            int r = 0;
+        .then(this, [this, janela = QPointer<TFRMMens2>(janela)](QFuture<std::pair<int, QString>> f) {
+            std::pair<int, QString> r;
             Proteger([&] { r = f.result(); });
-            FimTeste(janela, r == 200, "cstTesteEmailFalha", "cstTesteEnvioEmailSucesso");
+            FimTeste(janela, r.first == 200, "cstTesteEmailFalha", "cstTesteEnvioEmailSucesso", r.second);
             Terminar();
         });
 }
@@ -363,13 +600,15 @@ void TFRMConfigurar::TestarSms() {
     Comecar();
     m_sessao
         .Chamar([url, usuario, senha, numero](TServerMethodsClient& p) {
-            return p.SetTesteSms(url, usuario, senha, numero, QStringLiteral("Teste de envio de SMS."));
+            const int status =
+                p.SetTesteSms(url, usuario, senha, numero, QStringLiteral("Teste de envio de SMS."));
+            return std::pair<int, QString>(status, p.Motivo());
         })
-        .then(this, [this, janela = QPointer<TFRMMens2>(janela)](QFuture<int> f) {
-            int r = 0;
+        .then(this, [this, janela = QPointer<TFRMMens2>(janela)](QFuture<std::pair<int, QString>> f) {
+            std::pair<int, QString> r;
             Proteger([&] { r = f.result(); });
-            FimTeste(janela, r == 200, "cstTesteSmsFalha", "cstTesteSmsSucesso");
-            if (r == 200) {
+            FimTeste(janela, r.first == 200, "cstTesteSmsFalha", "cstTesteSmsSucesso", r.second);
+            if (r.first == 200) {
                 Comecar();
                 m_sessao.AtualizarSaldoSms().then(this, [this](QFuture<QString> s) {
                     Proteger([&] { s.result(); });
@@ -383,7 +622,8 @@ void TFRMConfigurar::TestarSms() {
 
 // ---- device searches and the clock ----------------------------------------------------------------
 
-// The search window stays up while the service probes the device; "fim" gets whether it answered.
+// The search window stays up while the service probes the device, with the service's reading switched
+// off meanwhile; "fim" gets whether it answered.
 void TFRMConfigurar::Procurar(const QString& tipo, const QString& ip, int porta, const QString& texto,
                               std::function<void(bool)> fim) {
     auto* janela = new TFRMMens3(this);
@@ -399,6 +639,15 @@ void TFRMConfigurar::Procurar(const QString& tipo, const QString& ip, int porta,
     Comecar();
     m_sessao
         .Chamar([tipo, ip, porta](TServerMethodsClient& p) {
+            // Reading is off only while the device is probed: the probe and the polling share its link.
+            // A connection lost meanwhile switches it back on at the service.
+            p.SetCtrlLeitura(QStringLiteral("0"));
+            const auto religar = qScopeGuard([&p] {
+                try {
+                    p.SetCtrlLeitura(QStringLiteral("1"));
+                } catch (const std::exception&) {
+                }
+            });
             return p.GetProcurarSensorIp(tipo, ip, QString::number(porta), QStringLiteral("2000"));
         })
         .then(this, [this, janela = QPointer<TFRMMens3>(janela), fim](QFuture<int> f) {
@@ -492,4 +741,23 @@ void TFRMConfigurar::EscolherPasta(QLineEdit* caixa, const QString& nome) {
     caixa->setText(ValoresConfigurar::ArquivoExportacao(pasta, nome));
     (caixa == m_porChave.value(QStringLiteral("SALVAREM")) ? tstArquivoPadrao : tstArquivoPadraoUmidade) =
         caixa->text();
+}
+
+// A count lowered drops the last rows: the operator is asked first (a wheel or an arrow is easily turned
+// one notch too far). The rows dropped come back as they were when the count is raised again.
+void TFRMConfigurar::MudarQuantidade(int n) {
+    const int antes = m_sensores->MaiorNumero();
+    if (n < antes) {
+        const QString quais = n + 1 == antes ? QStringLiteral("o sensor %1").arg(antes)
+                                             : QStringLiteral("os sensores %1 a %2").arg(n + 1).arg(antes);
+        if (UntIdioma::ExibirMensagem(Texto("cstReduzirSensores").arg(quais), m_titulo,
+                                      TipoMensagem::Confirmacao, {Texto("cstSim"), Texto("cstNao")},
+                                      QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok) {
+            const QSignalBlocker bloqueio(sedQtdeTermo);
+            sedQtdeTermo->setValue(antes);
+            return;
+        }
+    }
+    m_sensores->Redimensionar(n);
+    m_sensores->ControlarValidacaoTelaSensor(true);
 }

@@ -28,7 +28,16 @@ void TFRMConfigurar::Mostrar(const char* chave, const QString& valor) {
     if (auto* b = qobject_cast<QComboBox*>(w)) {
         b->setCurrentIndex(b->findText(valor));  // -1 (nothing selected) for an unknown text
     } else if (auto* s = qobject_cast<QSpinBox*>(w)) {
-        s->setValue(valor.toInt());
+        // A stored number outside the arrows' range is shown as it is: the range takes it in.
+        bool ok = false;
+        const int n = valor.toInt(&ok);
+        if (ok && n < s->minimum()) {
+            s->setMinimum(n);
+        }
+        if (ok && n > s->maximum()) {
+            s->setMaximum(n);
+        }
+        s->setValue(n);
     } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
         e->setText(valor);
     }
@@ -86,7 +95,7 @@ void TFRMConfigurar::CarregarControles() {
     tstArquivoPadraoEventos = ValoresConfigurar::ArquivoEventos(m_sessao.PastaPrograma());
     mostrar("TEMPO");
     sedQtdeTermo->setMaximum(30);
-    sedQtdeTermo->setValue(std::max(1, m_sessao.ListaSensores().QuantidadeLinhas()));
+    sedQtdeTermo->setValue(std::max(1, m_sensores->MaiorNumero()));
     // 2. E-mail switches, humidity alert, text export.
     for (const char* k : {"NOTIFICAREMAIL", "GRAUTEMPEXTENSO", "MENSAGEMPADRAO", "ALERTARUMIDADE",
                           "AUTSERVIDOREMAIL", "LOGTEMPTXT"}) {

@@ -50,7 +50,7 @@ QStringList TListaDestinatarios::LinhaAtual() const {
     return m_linhas.at(m_atual);
 }
 
-const char* TListaDestinatarios::Nova() {
+RegrasEdicao::TRecusa TListaDestinatarios::Nova() {
     if (m_inserindo) {
         return nullptr;
     }
@@ -74,11 +74,20 @@ const char* TListaDestinatarios::Nova() {
     return nullptr;
 }
 
-const char* TListaDestinatarios::Salvar(const QStringList& campos) {
+RegrasEdicao::TRecusa TListaDestinatarios::Salvar(const QStringList& campos) {
     if (!m_inserindo || m_atual < 0) {
-        return nullptr;
+        return {};
     }
-    if (const char* chave = m_checarLinha ? m_checarLinha(campos) : nullptr) {
+    if (RegrasEdicao::TRecusa recusa = m_checarLinha ? m_checarLinha(campos) : RegrasEdicao::TRecusa()) {
+        return recusa;
+    }
+    QStringList outras;
+    for (int i = 0; i < m_linhas.size(); ++i) {
+        if (i != m_atual) {
+            outras << m_linhas.at(i).value(0);
+        }
+    }
+    if (const char* chave = RegrasEdicao::ChecarContaDuplicada(campos.value(0), outras)) {
         return chave;
     }
     m_linhas[m_atual] = campos;

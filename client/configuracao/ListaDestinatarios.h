@@ -6,13 +6,15 @@
 #include <QList>
 #include <QStringList>
 
+#include "RegrasEdicao.h"
+
 class TTabelaRemota;
 
 // A recipient editing table (teEmailsLista or teSmsLista): rows of text fields, the grid's single column
 // "Conta" (the first field), the current row and the browse / insert state the buttons follow. A new
-// row passes the insert check first (the row limit), and is kept only when the row check accepts it;
-// both checks return the key of the refusing message or nullptr. Lives on the UI thread, owned by the
-// dialog.
+// row passes the insert check first (the row limit), and is kept only when the row check accepts it and
+// no other row has its account name (the service keeps one row per name); the checks return the refusal
+// (its message key, nullptr when accepted). Lives on the UI thread, owned by the dialog.
 //
 //   TListaDestinatarios lista({"NomeConta", "dsPara"}, RegrasEdicao::ChecarInsercaoEmail, checarLinha);
 //   if (!lista.Nova()) { lista.Salvar({"Plantão", "plantao@exemplo.com"}); }
@@ -20,7 +22,7 @@ class TListaDestinatarios : public QAbstractTableModel {
     Q_OBJECT
   public:
     using ChecagemInsercao = std::function<const char*(int linhas)>;
-    using ChecagemLinha = std::function<const char*(const QStringList& campos)>;
+    using ChecagemLinha = std::function<RegrasEdicao::TRecusa(const QStringList& campos)>;
 
     TListaDestinatarios(QStringList campos, ChecagemInsercao insercao, ChecagemLinha linha,
                         QObject* pai = nullptr);
@@ -36,9 +38,9 @@ class TListaDestinatarios : public QAbstractTableModel {
     void DefinirAtual(int linha);
     QStringList LinhaAtual() const;
 
-    // Each returns the key of the message that refused it, or nullptr.
-    const char* Nova();
-    const char* Salvar(const QStringList& campos);
+    // Each returns what refused it (its message key), or an empty refusal (nullptr).
+    RegrasEdicao::TRecusa Nova();
+    RegrasEdicao::TRecusa Salvar(const QStringList& campos);
     void Cancelar();
     void Apagar();
 

@@ -1,5 +1,8 @@
 #include "ModeloSensores.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QBrush>
 #include <QHash>
 
@@ -13,7 +16,7 @@ Valor Numero(const QVariant& v) {
     if (v.isNull() || !v.isValid()) {
         return std::nullopt;
     }
-    return LerNumero(v.toString());
+    return LerLimite(v.toString());
 }
 
 // Fixed-width columns come padded with blanks.
@@ -29,6 +32,10 @@ QString TextoSemBrancosFinais(QString s) {
 TModeloSensores::TModeloSensores(QObject* pai) : QAbstractTableModel(pai) {}
 
 void TModeloSensores::Carregar(const TTabelaRemota& lista) {
+    DefinirLinhas(LinhasDe(lista));
+}
+
+QList<TLinhaSensor> TModeloSensores::LinhasDe(const TTabelaRemota& lista) {
     QList<TLinhaSensor> linhas;
     for (int i = 0; i < lista.QuantidadeLinhas(); ++i) {
         const QVariantList& v = lista.Linha(i);
@@ -50,7 +57,7 @@ void TModeloSensores::Carregar(const TTabelaRemota& lista) {
         l.StatusBoolean = l.Status == QLatin1String("S");
         linhas << l;
     }
-    DefinirLinhas(linhas);
+    return linhas;
 }
 
 void TModeloSensores::DefinirLinhas(const QList<TLinhaSensor>& linhas) {
@@ -70,7 +77,7 @@ void TModeloSensores::RefazerMemValidar() {
 void TModeloSensores::Redimensionar(int n) {
     const bool validava = m_validar;
     m_validar = false;
-    QHash<int, TLinhaSensor> lembrados;
+    QHash<int, TLinhaSensor> lembrados = m_removidos;
     for (const TLinhaSensor& l : std::as_const(m_linhas)) {
         if (l.Sensor == 0) {
             break;
@@ -101,8 +108,22 @@ void TModeloSensores::Redimensionar(int n) {
         l.StatusBoolean = l.Status == QLatin1String("S");
         novas << l;
     }
+    m_removidos.clear();
+    for (auto it = lembrados.cbegin(); it != lembrados.cend(); ++it) {
+        if (it.key() > n) {
+            m_removidos.insert(it.key(), it.value());
+        }
+    }
     DefinirLinhas(novas);
     m_validar = validava;
+}
+
+int TModeloSensores::MaiorNumero() const {
+    int maior = 0;
+    for (const TLinhaSensor& l : m_linhas) {
+        maior = std::max(maior, l.Sensor);
+    }
+    return maior;
 }
 
 void TModeloSensores::DefinirResultado(int linha, const QString& resultado) {
@@ -121,8 +142,13 @@ int TModeloSensores::columnCount(const QModelIndex& pai) const {
     return pai.isValid() ? 0 : kColunas;
 }
 
+// One decimal as the grid always showed, two when the limit has them (2,25).
 QString TModeloSensores::TextoNumero(const Valor& v) const {
-    return v ? m_local.toString(*v, 'f', 1) : QString();
+    if (!v) {
+        return QString();
+    }
+    const bool umaCasa = std::abs(std::round(*v * 10) - *v * 10) < 1e-6;
+    return m_local.toString(*v, 'f', umaCasa ? 1 : kDecimaisLimite);
 }
 
 QVariant TModeloSensores::data(const QModelIndex& i, int papel) const {
@@ -168,8 +194,10 @@ QVariant TModeloSensores::data(const QModelIndex& i, int papel) const {
     }
 }
 
-const char* TModeloSensores::Checar(int coluna, const TLinhaSensor& nova) const {
+TRecusa TModeloSensores::Checar(int coluna, const TLinhaSensor& nova) const {
     switch (coluna) {
+        case kNome:
+            return ChecarNomeSensor(nova.NomeSensor);
         case kTpMin:
             return ChecarTemperaturaMinima(nova.TemperaturaMinima, nova.TemperaturaMaxima);
         case kTpMax:
@@ -181,8 +209,55 @@ const char* TModeloSensores::Checar(int coluna, const TLinhaSensor& nova) const 
         case kIP:
             return ChecarIp(nova.IP, nova.Sensor, m_memValidar);
         default:
-            return nullptr;
+            return {};
     }
+}
+
+TLinhaSensor TModeloSensores::ComValor(int linha, int coluna, const QString& texto, bool* naoNumero) const {
+    TLinhaSensor nova = m_linhas.at(linha);
+    *naoNumero = false;
+    const auto limite = [&](Valor& campo) {
+        campo = LerLimite(texto);
+        *naoNumero = !campo && !texto.trimmed().isEmpty();
+    };
+    switch (coluna) {
+        case kNome:
+            nova.NomeSensor = m_validar ? texto : texto.left(kTamanhoNomeSensor);
+            break;
+        case kTpMin:
+            limite(nova.TemperaturaMinima);
+            break;
+        case kTpMax:
+            limite(nova.TemperaturaMaxima);
+            break;
+        case kUmMin:
+            limite(nova.UmidadeMinima);
+            break;
+        case kUmMax:
+            limite(nova.UmidadeMaxima);
+            break;
+        case kIP:
+            nova.IP = texto.left(255);
+            break;
+        case kTestar:
+            nova.Testar = texto.left(1);
+            break;
+        default:
+            break;
+    }
+    return nova;
+}
+
+TRecusa TModeloSensores::Recusa(const QModelIndex& i, const QString& texto) const {
+    if (!m_validar || !i.isValid() || i.row() >= m_linhas.size()) {
+        return {};
+    }
+    bool naoNumero = false;
+    const TLinhaSensor nova = ComValor(i.row(), i.column(), texto, &naoNumero);
+    if (naoNumero) {
+        return {"cstNumeroInvalido", {texto.trimmed()}};
+    }
+    return Checar(i.column(), nova);
 }
 
 bool TModeloSensores::setData(const QModelIndex& i, const QVariant& valor, int papel) {
@@ -193,43 +268,17 @@ bool TModeloSensores::setData(const QModelIndex& i, const QVariant& valor, int p
     if (papel == Qt::CheckStateRole && i.column() == kMonitorar) {
         nova.StatusBoolean = valor.toInt() == Qt::Checked;
         nova.Status = nova.StatusBoolean ? QStringLiteral("S") : QStringLiteral("N");
-    } else if (papel == Qt::EditRole) {
-        const QString texto = valor.toString();
-        switch (i.column()) {
-            case kNome:
-                nova.NomeSensor = texto.left(20);
-                break;
-            case kTpMin:
-                nova.TemperaturaMinima = LerNumero(texto);
-                break;
-            case kTpMax:
-                nova.TemperaturaMaxima = LerNumero(texto);
-                break;
-            case kUmMin:
-                nova.UmidadeMinima = LerNumero(texto);
-                break;
-            case kUmMax:
-                nova.UmidadeMaxima = LerNumero(texto);
-                break;
-            case kIP:
-                nova.IP = texto.left(255);
-                break;
-            case kTestar:
-                nova.Testar = texto.left(1);
-                break;
-            default:
-                return false;
-        }
-    } else {
-        return false;
-    }
-    if (m_validar) {
-        if (const char* chave = Checar(i.column(), nova)) {
+    } else if (papel == Qt::EditRole && (flags(i) & Qt::ItemIsEditable || i.column() == kTestar)) {
+        if (const TRecusa recusa = Recusa(i, valor.toString())) {
             if (m_aoRecusar) {
-                m_aoRecusar(chave);
+                m_aoRecusar(recusa);
             }
             return false;
         }
+        bool naoNumero = false;
+        nova = ComValor(i.row(), i.column(), valor.toString(), &naoNumero);
+    } else {
+        return false;
     }
     m_linhas[i.row()] = nova;
     RefazerMemValidar();
@@ -258,6 +307,9 @@ Qt::ItemFlags TModeloSensores::flags(const QModelIndex& i) const {
 }
 
 QVariant TModeloSensores::headerData(int secao, Qt::Orientation o, int papel) const {
+    if (o == Qt::Horizontal && papel == Qt::ToolTipRole && secao == kNome) {
+        return QStringLiteral("Até %1 caracteres").arg(kTamanhoNomeSensor);
+    }
     if (o != Qt::Horizontal || papel != Qt::DisplayRole) {
         return QAbstractTableModel::headerData(secao, o, papel);
     }

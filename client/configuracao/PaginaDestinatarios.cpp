@@ -14,7 +14,8 @@
 
 TPaginaDestinatarios::TPaginaDestinatarios(TListaDestinatarios& lista, const char* sufixo,
                                            const QList<TCampo>& campos, const QString& nota,
-                                           std::function<void(const char*)> mostrar, QWidget* pai)
+                                           std::function<void(const RegrasEdicao::TRecusa&)> mostrar,
+                                           QWidget* pai)
     : QWidget(pai), m_lista(lista), m_mostrar(std::move(mostrar)) {
     const QString s = QString::fromLatin1(sufixo);
     auto* coluna = new QVBoxLayout(this);
@@ -62,8 +63,8 @@ TPaginaDestinatarios::TPaginaDestinatarios(TListaDestinatarios& lista, const cha
     coluna->addLayout(botoes);
 
     connect(m_nova, &QPushButton::clicked, this, [this] {
-        if (const char* chave = m_lista.Nova()) {
-            m_mostrar(chave);
+        if (const RegrasEdicao::TRecusa recusa = m_lista.Nova()) {
+            m_mostrar(recusa);
             return;
         }
         m_caixas.first()->setFocus();
@@ -83,8 +84,8 @@ void TPaginaDestinatarios::Salvar() {
     for (QLineEdit* c : std::as_const(m_caixas)) {
         valores << c->text();
     }
-    if (const char* chave = m_lista.Salvar(valores)) {
-        m_mostrar(chave);
+    if (const RegrasEdicao::TRecusa recusa = m_lista.Salvar(valores)) {
+        m_mostrar(recusa);
         return;
     }
     emit Salvou();

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QWidget>
 
+#include "RegrasEdicao.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -24,7 +26,7 @@ class TPaginaDestinatarios : public QWidget {
         bool soDigitos = false;
     };
     TPaginaDestinatarios(TListaDestinatarios& lista, const char* sufixo, const QList<TCampo>& campos,
-                         const QString& nota, std::function<void(const char* chave)> mostrar,
+                         const QString& nota, std::function<void(const RegrasEdicao::TRecusa&)> mostrar,
                          QWidget* pai = nullptr);
 
     QTableView* Grade() const { return m_grade; }
@@ -42,7 +44,7 @@ class TPaginaDestinatarios : public QWidget {
     void Salvar();
 
     TListaDestinatarios& m_lista;
-    std::function<void(const char*)> m_mostrar;
+    std::function<void(const RegrasEdicao::TRecusa&)> m_mostrar;
     QTableView* m_grade;
     QList<QLineEdit*> m_caixas;
     QPushButton* m_nova;

@@ -1,6 +1,12 @@
 #include "RegrasEdicao.h"
 
+#include <cmath>
+
 #include <QLocale>
+
+#include "EnderecoRede.h"
+#include "NumeroDecimal.h"
+#include "TextoLatin1.h"
 
 namespace RegrasEdicao {
 
@@ -105,14 +111,11 @@ QString IpSemBrancos(const QString& ip) {
 
 const char* ChecarIp(const QString& ip, int sensor, const QList<TIpSensor>& memValidarIpSensor) {
     const QString s = IpSemBrancos(ip);
-    // The masked field takes digits only: anything else counts as an address not filled in.
-    const QStringList grupos = s.split(QLatin1Char('.'));
-    bool legivel = grupos.size() == 4;
-    for (const QString& g : grupos) {
-        legivel = legivel && (g.isEmpty() || (g.size() <= 3 && SoDigitos(g)));
-    }
-    if (s.isEmpty() || !legivel) {
+    if (s.isEmpty()) {
         return "cstSensorIPNaoPreenchido";
+    }
+    if (!EnderecoRede::Ipv4(s)) {
+        return "cstSensorIPInvalido";
     }
     for (const TIpSensor& r : memValidarIpSensor) {
         if (r.Sensor != sensor && r.IP == s) {
@@ -120,6 +123,20 @@ const char* ChecarIp(const QString& ip, int sensor, const QList<TIpSensor>& memV
         }
     }
     return nullptr;
+}
+
+TRecusa ChecarNomeSensor(const QString& nome) {
+    if (nome.size() > kTamanhoNomeSensor) {
+        return {"cstNomeSensorLimite", {QString::number(kTamanhoNomeSensor)}};
+    }
+    return ChecarTexto(nome, QStringLiteral("Nome do Sensor"));
+}
+
+TRecusa ChecarTexto(const QString& texto, const QString& campo) {
+    if (const auto c = TextoLatin1::ForaDoLatin1(texto)) {
+        return {"cstCaractereInvalido", {*c, campo}};
+    }
+    return {};
 }
 
 bool ValidarEMail(const QString& aStr) {
@@ -185,15 +202,30 @@ const char* ChecarLinhaSms(const QString& nomeConta, const QString& telefone1, c
     return nullptr;
 }
 
+const char* ChecarContaDuplicada(const QString& nomeConta, const QStringList& outrasContas) {
+    const QString nome = nomeConta.trimmed();
+    for (const QString& outra : outrasContas) {
+        if (outra.trimmed().compare(nome, Qt::CaseInsensitive) == 0) {
+            return "cstContaDuplicada";
+        }
+    }
+    return nullptr;
+}
+
 Valor LerNumero(const QString& texto) {
-    QString s = texto.trimmed();
-    if (s.isEmpty()) {
+    if (texto.trimmed().isEmpty()) {
         return std::nullopt;
     }
-    s.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = QLocale::c().toDouble(s, &ok);
-    return ok ? Valor(v) : std::nullopt;
+    return NumeroDecimal::LerNormalizado(texto, QLocale::c());
+}
+
+Valor LerLimite(const QString& texto) {
+    const Valor v = LerNumero(texto);
+    if (!v) {
+        return std::nullopt;
+    }
+    const double escala = std::pow(10.0, kDecimaisLimite);
+    return std::round(*v * escala) / escala;
 }
 
 }  // namespace RegrasEdicao

@@ -110,8 +110,7 @@ QString Mostrado(const TControle& c, const QString& armazenado) {
             if (armazenado.trimmed().isEmpty()) {
                 return U(c.ausente);
             }
-            // A text that is not a whole number shows the arrows' minimum; a number outside the
-            // arrows' range shows the nearest end.
+            // A text that is not a whole number shows the arrows' minimum.
             // The balance limits are written as shown, with thousands separators.
             QString texto = armazenado.trimmed();
             if (QByteArray(c.chave).startsWith("SMSLIMITECREDITO")) {
@@ -119,13 +118,32 @@ QString Mostrado(const TControle& c, const QString& armazenado) {
             }
             bool ok = false;
             const int n = texto.toInt(&ok);
-            return QString::number(ok ? std::clamp(n, c.minimo, c.maximo) : c.minimo);
+            return QString::number(ok ? n : c.minimo);
         }
         case Tipo::Texto:
         case Tipo::Ip:
             return armazenado;
     }
     return armazenado;
+}
+
+QString Rotulo(const TControle& c) {
+    static const QHash<QString, QString> kRotulos = {
+        {QStringLiteral("SMTPSERVER"), U("Servidor padrão smtp")},
+        {QStringLiteral("SMTPPORTA"), U("Porta smtp")},
+        {QStringLiteral("EMAILDEPAD"), U("e-mail de origem")},
+        {QStringLiteral("EMAILDEPADUSUARIO"), U("Usuário e-mail de origem")},
+        {QStringLiteral("EMAILDEPADSENHA"), U("Senha e-mail de origem")},
+        {QStringLiteral("SMSUSUARIO"), U("Usuário SMS")},
+        {QStringLiteral("SMSSENHA"), U("Senha SMS")},
+        {QStringLiteral("WWWUSUARIO"), U("Usuário do servidor web")},
+        {QStringLiteral("WWWSENHA"), U("Senha do servidor web")},
+        {QStringLiteral("MODULOREMOTOENTRADA01"), U("Entrada 01")},
+        {QStringLiteral("MODULOREMOTOENTRADA02"), U("Entrada 02")},
+        {QStringLiteral("SALVAREM"), U("Temperaturas serão salvas em")},
+        {QStringLiteral("SALVAREMUMIDADE"), U("Umidades serão salvas em")},
+    };
+    return kRotulos.value(U(c.chave), U(c.chave));
 }
 
 QHash<QString, QString> Mostrar(const std::function<QString(const QString&)>& cache) {

@@ -52,8 +52,12 @@ inline QString Nao() {
 
 // The value each control shows, by key.
 QHash<QString, QString> Mostrar(const std::function<QString(const QString&)>& cache);
-// The shown value of one control for a stored text.
+// The shown value of one control for a stored text. A number shows the stored whole number even outside
+// its arrows' range (the dialog widens the range for it), so that what the service holds is what the
+// operator sees; a text that is no whole number shows the arrows' minimum.
 QString Mostrado(const TControle& c, const QString& armazenado);
+// The label of a control as the dialog shows it, without its colon ("Servidor padrão smtp").
+QString Rotulo(const TControle& c);
 
 // The event export path: the client's folder (with its trailing separator) + "evento/evento.txt".
 QString ArquivoEventos(const QString& pastaCliente);

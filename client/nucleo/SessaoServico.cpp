@@ -71,7 +71,10 @@ TRecargaCompleta RecarregarNoTrabalhador(TConexaoTrabalhador& c, const TParametr
     }
     r.horaMinuto = r.cache.value(QStringLiteral("HORAMINUTOPADRAO"));
     gravar("IDIOMA", QStringLiteral("PT_BR.INI"));
-    gravar("HORAMINUTOPADRAO", QStringLiteral("24 H"));
+    // The time format is the operator's choice (the dialog's "Formato de hora"): 24 H only when none.
+    if (r.horaMinuto.trimmed().isEmpty()) {
+        gravar("HORAMINUTOPADRAO", QStringLiteral("24 H"));
+    }
     return r;
 }
 

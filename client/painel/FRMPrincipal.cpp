@@ -487,6 +487,8 @@ void TFRMPrincipal::Desconectar() {
     m_atualizacao->Esquecer();
 }
 
+// The service goes on reading while the dialog is open: the dialog switches reading off only while it
+// saves or a device search runs.
 void TFRMPrincipal::Configurar() {
     if (tboDialog) {
         return;
@@ -495,7 +497,6 @@ void TFRMPrincipal::Configurar() {
     m_atualizacao->Parar();
     tboDialog = true;
     AtualizarAcoes();
-    ChamarSemResposta(QStringLiteral("0"));
     m_modelo.Resetar();
     m_status->Resetar();
     m_atualizacao->Esquecer();

@@ -11,6 +11,7 @@
 #include "PastaPainel.h"
 #include "UntConfigIni.h"
 #include "UntControleVersao.h"
+#include "TraducaoQt.h"
 #include "UntIdioma.h"
 
 namespace {
@@ -63,6 +64,7 @@ int main(int argc, char* argv[]) {
     TAplicacaoPainel app(argc, argv);
     UntControleVersao::DefinirVersaoArquivo(QString::fromLatin1(arvalis::kVersaoPainel));
     QApplication::setQuitOnLastWindowClosed(false);
+    TraducaoQt::Instalar();
 
     TInstanciaUnica instancia;
     if (!instancia.Obter()) {

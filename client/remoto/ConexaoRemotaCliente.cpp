@@ -134,6 +134,7 @@ QJsonValue TConexaoRemotaCliente::Chamar(const QString& metodo, const QJsonValue
     const int limite = tempoLimiteMs < 0 ? m_parametros.tempoChamadaMs : tempoLimiteMs;
     const QDeadlineTimer prazo(limite);
     const qint64 id = metodo == QLatin1String(P::kMetodoAutenticar) ? 0 : m_proximoId++;
+    m_ultimoMotivo.clear();
     m_socket->write(QuadroRpc::Chamada(id, metodo, params));
     for (;;) {
         const TDecodificacaoRpc d = QuadroRpc::Decodificar(LerLinha(static_cast<int>(prazo.remainingTime())));
@@ -149,6 +150,7 @@ QJsonValue TConexaoRemotaCliente::Chamar(const QString& metodo, const QJsonValue
             throw TErroRemoto(m.mensagemErro, m.codigoErro);
         }
         if (m.tipo == TMensagemRpc::Tipo::Resposta && minha) {
+            m_ultimoMotivo = m.motivo;
             return m.resultado;
         }
         // Anything else (a notification, a late answer) is skipped.

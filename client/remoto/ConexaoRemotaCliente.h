@@ -45,6 +45,8 @@ class TConexaoRemotaCliente {
     // The result of one call ("TServerMethods.<name>", positional params); tempoLimiteMs < 0 takes the
     // connection's default.
     QJsonValue Chamar(const QString& metodo, const QJsonValue& params, int tempoLimiteMs = -1);
+    // Why the service's method failed, as the answer to the last call told it; empty when it said nothing.
+    QString UltimoMotivo() const { return m_ultimoMotivo; }
 
     // A flag that, once set by another thread, ends the wait for an answer in progress (within 200 ms)
     // with a failure; the flag must outlive the connection. A connect waits its own time-out.
@@ -66,5 +68,6 @@ class TConexaoRemotaCliente {
     QByteArray m_impressao;
     QString m_versaoServico;
     qint64 m_proximoId = 1;
+    QString m_ultimoMotivo;
     const std::atomic_bool* m_interromper = nullptr;
 };

@@ -54,6 +54,10 @@ void ConferirResultado(const TAssinaturaMetodo& assinatura, const QJsonValue& r)
 
 }  // namespace
 
+QString TServerMethodsClient::Motivo() const {
+    return m_conexao.UltimoMotivo();
+}
+
 QJsonValue TServerMethodsClient::Executar(const QString& metodo, const QVariantList& argumentos) {
     const QString completo =
         CatalogoRemoto::NomeSemPrefixo(metodo).isEmpty() ? CatalogoRemoto::NomeCompleto(metodo) : metodo;

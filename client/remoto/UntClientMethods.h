@@ -35,6 +35,9 @@ class TServerMethodsClient {
 
     using Tabela = std::optional<TTabelaRemota>;
 
+    // Why the last method failed (401, "401", no table), when the service said so; else empty.
+    QString Motivo() const;
+
     QString GetLerConfiguracaoDecodificar(const QString& pstChave);
     Tabela GetListaSensor();
     Tabela GetGridPrincipal();

@@ -22,43 +22,43 @@
 // arguments must match.
 //
 //   X(nome, resultado, allowance in LimitesMetodos, argument types...)
-#define ARVALIS_METODOS_REMOTOS(X)                                                                         \
-    X(GetLerConfiguracaoDecodificar, QString, kPadrao, QString)                                            \
-    X(GetListaSensor, TTabelaOpcional, kPadrao)                                                            \
-    X(GetGridPrincipal, TTabelaOpcional, kEsperaGrade)                                                     \
-    X(GetListaSms, TTabelaOpcional, kPadrao)                                                               \
-    X(GetListaEmail, TTabelaOpcional, kPadrao)                                                             \
-    X(GetListaProvedorSms, TTabelaOpcional, kPadrao)                                                       \
-    X(GetLerConfiguracao, TTabelaOpcional, kPadrao)                                                        \
-    X(SetGravarLogEventoPopUp, int, kPadrao, QString, QString)                                             \
-    X(SetGravarConfiguracaoCodificar, int, kPadrao, QString, QString)                                      \
-    X(SetGravarConfiguracao, int, kPadrao, QString, QString)                                               \
-    X(SetGravarConfiguracao2, int, kPadrao, QString, QString, QString)                                     \
-    X(SetGravarConfiguracao3, int, kPadrao, QString, QString, QString, int)                                \
-    X(SetApagarSessaoSms, int, kPadrao)                                                                    \
-    X(SetApagarSessaoEmail, int, kPadrao)                                                                  \
-    X(SetApagarSessaoMensagemEmail, int, kPadrao)                                                          \
-    X(SetApagarSessaoMensagemSms, int, kPadrao)                                                            \
-    X(SetGravarDadosSensor, int, kPadrao, QString, QString, QString, QString, QString, QString, QString,   \
-      QString, QString, QString, QString)                                                                  \
-    X(GetProcurarSensorIp, int, kProcurarDispositivo, QString, QString, QString, QString)                  \
-    X(GetStatusDiscador, QString, kPadrao)                                                                 \
-    X(GetStatusModuloRemotoS1, QString, kPadrao)                                                           \
-    X(GetStatusModuloRemotoS2, QString, kPadrao)                                                           \
-    X(GetSaldoSms, QString, kPadrao)                                                                       \
-    X(SetCtrlLeitura, int, kPadrao, QString)                                                               \
-    X(SetAtualizarHorario, int, kAtualizarHorario)                                                         \
-    X(GetLerMensagemEmailPad, TTabelaOpcional, kPadrao)                                                    \
-    X(GetLerMensagemSms, TTabelaOpcional, kPadrao)                                                         \
-    X(SetTesteEmail, int, kPadrao, QString, QString, QString, QString, QString, QString, QString, QString, \
-      QString, QString)                                                                                    \
-    X(SetTesteSms, int, kTesteSms, QString, QString, QString, QString, QString)                            \
-    X(GetRelatorio_Temp_Umid, TTabelaOpcional, kPadrao, QString, QString, QString, QString, QString,       \
-      QString, QString, QString)                                                                           \
-    X(SetIdentificarCliente, int, kPadrao, QString, QString)                                               \
-    X(GetAlarmesAbertos, TTabelaOpcional, kPadrao)                                                         \
-    X(SetReconhecerAlarme, int, kPadrao, QString, QString)                                                 \
-    X(GetTrilhaAuditoria, TTabelaOpcional, kPadrao, QString, QString)                                      \
+#define ARVALIS_METODOS_REMOTOS(X)                                                                       \
+    X(GetLerConfiguracaoDecodificar, QString, kPadrao, QString)                                          \
+    X(GetListaSensor, TTabelaOpcional, kPadrao)                                                          \
+    X(GetGridPrincipal, TTabelaOpcional, kEsperaGrade)                                                   \
+    X(GetListaSms, TTabelaOpcional, kPadrao)                                                             \
+    X(GetListaEmail, TTabelaOpcional, kPadrao)                                                           \
+    X(GetListaProvedorSms, TTabelaOpcional, kPadrao)                                                     \
+    X(GetLerConfiguracao, TTabelaOpcional, kPadrao)                                                      \
+    X(SetGravarLogEventoPopUp, int, kPadrao, QString, QString)                                           \
+    X(SetGravarConfiguracaoCodificar, int, kPadrao, QString, QString)                                    \
+    X(SetGravarConfiguracao, int, kPadrao, QString, QString)                                             \
+    X(SetGravarConfiguracao2, int, kPadrao, QString, QString, QString)                                   \
+    X(SetGravarConfiguracao3, int, kPadrao, QString, QString, QString, int)                              \
+    X(SetApagarSessaoSms, int, kPadrao)                                                                  \
+    X(SetApagarSessaoEmail, int, kPadrao)                                                                \
+    X(SetApagarSessaoMensagemEmail, int, kPadrao)                                                        \
+    X(SetApagarSessaoMensagemSms, int, kPadrao)                                                          \
+    X(SetGravarDadosSensor, int, kPadrao, QString, QString, QString, QString, QString, QString, QString, \
+      QString, QString, QString, QString)                                                                \
+    X(GetProcurarSensorIp, int, kProcurarDispositivo, QString, QString, QString, QString)                \
+    X(GetStatusDiscador, QString, kPadrao)                                                               \
+    X(GetStatusModuloRemotoS1, QString, kPadrao)                                                         \
+    X(GetStatusModuloRemotoS2, QString, kPadrao)                                                         \
+    X(GetSaldoSms, QString, kPadrao)                                                                     \
+    X(SetCtrlLeitura, int, kPadrao, QString)                                                             \
+    X(SetAtualizarHorario, int, kAtualizarHorario)                                                       \
+    X(GetLerMensagemEmailPad, TTabelaOpcional, kPadrao)                                                  \
+    X(GetLerMensagemSms, TTabelaOpcional, kPadrao)                                                       \
+    X(SetTesteEmail, int, kTesteEmail, QString, QString, QString, QString, QString, QString, QString,    \
+      QString, QString, QString)                                                                         \
+    X(SetTesteSms, int, kTesteSms, QString, QString, QString, QString, QString)                          \
+    X(GetRelatorio_Temp_Umid, TTabelaOpcional, kPadrao, QString, QString, QString, QString, QString,     \
+      QString, QString, QString)                                                                         \
+    X(SetIdentificarCliente, int, kPadrao, QString, QString)                                             \
+    X(GetAlarmesAbertos, TTabelaOpcional, kPadrao)                                                       \
+    X(SetReconhecerAlarme, int, kPadrao, QString, QString)                                               \
+    X(GetTrilhaAuditoria, TTabelaOpcional, kPadrao, QString, QString)                                    \
     X(GetVerificarTrilha, TTabelaOpcional, kVerificarTrilha, QString, QString)
 
 using TTabelaOpcional = std::optional<TTabelaRemota>;

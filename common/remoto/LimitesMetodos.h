@@ -18,11 +18,15 @@ inline constexpr std::chrono::milliseconds kEsperaGrade = 10s;
 inline constexpr std::chrono::milliseconds kProcurarDispositivo = 2min;
 // A clock update of every sensor (request 1031) is answered within this.
 inline constexpr std::chrono::milliseconds kAtualizarHorario = 10min;
-// SetTesteEmail and SetTesteSms wait this long after sending.
+// Kept in the allowance of a test SMS (the original methods waited this long after sending).
 inline constexpr std::chrono::milliseconds kEsperaTeste = 2s;
 // One HTTP request to an SMS provider; a test SMS makes at most two (access token, then the message).
 inline constexpr std::chrono::milliseconds kRequisicaoSms = 30s;
 inline constexpr std::chrono::milliseconds kTesteSms = 2 * kRequisicaoSms + kEsperaTeste;
+// One SMTP conversation ends within this (the mail client's own limit).
+inline constexpr std::chrono::milliseconds kConversaSmtp = 2min;
+// SetTesteEmail waits for the outcome of its mail: the server's name looked up and one conversation.
+inline constexpr std::chrono::milliseconds kTesteEmail = kConversaSmtp + 30s;
 // A check of the audit trail's chain and of the readings of a period against it.
 inline constexpr std::chrono::milliseconds kVerificarTrilha = 10min;
 // What the client adds to the service's allowance: the transport, and a loaded machine on either end.

@@ -65,6 +65,7 @@ TDecodificacaoRpc DecodificarResposta(const QJsonObject& o) {
     if (temResultado) {
         d.mensagem.tipo = TMensagemRpc::Tipo::Resposta;
         d.mensagem.resultado = o.value(QLatin1String("result"));
+        d.mensagem.motivo = o.value(QLatin1String("motivo")).toString();
         return d;
     }
     const QJsonObject erro = o.value(QLatin1String("error")).toObject();
@@ -98,10 +99,13 @@ QByteArray Notificacao(const QString& metodo, const QJsonValue& params) {
     return Linha(o);
 }
 
-QByteArray Resposta(const QJsonValue& id, const QJsonValue& resultado) {
+QByteArray Resposta(const QJsonValue& id, const QJsonValue& resultado, const QString& motivo) {
     QJsonObject o = Base();
     o.insert(QStringLiteral("id"), id);
     o.insert(QStringLiteral("result"), resultado);
+    if (!motivo.isEmpty()) {
+        o.insert(QStringLiteral("motivo"), motivo);
+    }
     return Linha(o);
 }
 

@@ -12,6 +12,7 @@ struct TMensagemRpc {
     QString metodo;        // calls and notifications
     QJsonValue params;     // calls and notifications: array, object or undefined
     QJsonValue resultado;  // responses
+    QString motivo;        // responses of a method that failed: why, when the service said it
     int codigoErro = 0;    // errors
     QString mensagemErro;
 };
@@ -31,7 +32,8 @@ namespace QuadroRpc {
 
 QByteArray Chamada(const QJsonValue& id, const QString& metodo, const QJsonValue& params);
 QByteArray Notificacao(const QString& metodo, const QJsonValue& params);
-QByteArray Resposta(const QJsonValue& id, const QJsonValue& resultado);
+// "motivo", when not empty, goes beside the result as the member "motivo": why the method failed.
+QByteArray Resposta(const QJsonValue& id, const QJsonValue& resultado, const QString& motivo = {});
 // The same answer with the result already written as JSON text (trusted to be valid).
 QByteArray RespostaTexto(const QJsonValue& id, const QByteArray& resultadoJson);
 QByteArray Erro(const QJsonValue& id, int codigo, const QString& mensagem);

@@ -230,10 +230,16 @@ void TCarregadorConfiguracao::LerModuloRemoto() {
 }
 
 QList<TRegistroSensor> TCarregadorConfiguracao::CarregarSensores() {
-    QList<TRegistroSensor> teSensor;
-    for (int n = 1; n <= m_p.tinQtdeSensor; ++n) {
-        teSensor << NoTamanhoDeTeSensor(TTabelaSensores::Registro(m_ctx.sensores.LerSensor(n)));
+    const RegrasConfiguracao::TSensoresCarregados carga =
+        RegrasConfiguracao::SensoresPorNumero(m_ctx.sensores.ListaSensor());
+    for (const QString& aviso : carga.avisos) {
+        m_ctx.log.GravarLog(aviso);
     }
+    QList<TRegistroSensor> teSensor;
+    for (const TRegistroSensor& r : carga.teSensor) {
+        teSensor << NoTamanhoDeTeSensor(r);
+    }
+    m_p.tinQtdeSensor = carga.quantidade;
     m_publicarSensores(teSensor);
     return teSensor;
 }

@@ -59,7 +59,8 @@ class TCarregadorConfiguracao {
     void LerMensagensEServidorWeb();
     // The resend interval and the remote module's address and input names (only while it is switched on).
     void LerModuloRemoto();
-    // teSensor from the SENSOR rows 1..tinQtdeSensor, published to the sensor table's users.
+    // teSensor from the SENSOR rows by their own numbers (tinQtdeSensor: the highest), published to the
+    // sensor table's users.
     QList<TRegistroSensor> CarregarSensores();
     // The e-mail settings in force, to the log.
     void LogarEmail();

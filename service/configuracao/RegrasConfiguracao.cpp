@@ -2,6 +2,10 @@
 
 #include <stdexcept>
 
+#include <QMap>
+
+#include "UntConst.h"
+
 namespace {
 
 bool Inteiro(const QString& valor, int* resultado) {
@@ -87,6 +91,28 @@ int NumeroSecaoSensor(const QString& secao) {
             QStringLiteral("a seção %1 não tem um número de sensor válido").arg(secao).toStdString());
     }
     return numero;
+}
+
+TSensoresCarregados SensoresPorNumero(const QList<TRegistroSensor>& linhas) {
+    QMap<int, TRegistroSensor> porNumero;
+    TSensoresCarregados r;
+    for (const TRegistroSensor& linha : linhas) {
+        if (linha.Sensor < 1 || linha.Sensor > UntConst::kMaximoSensores) {
+            r.avisos << QStringLiteral("Sensor %1 da tabela SENSOR ignorado: o número deve ser de 1 a %2")
+                            .arg(linha.Sensor)
+                            .arg(UntConst::kMaximoSensores);
+            continue;
+        }
+        porNumero.insert(linha.Sensor, linha);
+    }
+    r.quantidade = porNumero.isEmpty() ? 0 : porNumero.lastKey();
+    for (int n = 1; n < r.quantidade; ++n) {
+        if (!porNumero.contains(n)) {
+            r.avisos << QStringLiteral("Sensor %1 ausente na tabela SENSOR: não será monitorado").arg(n);
+        }
+    }
+    r.teSensor = porNumero.values();
+    return r;
 }
 
 }  // namespace RegrasConfiguracao

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include "RegistroSensor.h"
 
 // How the configuration's texts become working values. Pure functions; any thread.
 namespace RegrasConfiguracao {
@@ -27,5 +30,15 @@ QStringList DividirMensagemPadrao(const QString& valor);
 // The sensor number of an old settings file's section "SENSOR<n>": characters 7 to 16 as a whole
 // number, or std::invalid_argument naming the section.
 int NumeroSecaoSensor(const QString& secao);
+
+// teSensor from the rows of SENSOR as they are: each row keeps its own number, in the order of the
+// numbers, and the number of sensors is the highest number. A missing number is a gap, never filled
+// with another row's settings; a row numbered outside 1..30 is left out. "avisos" gets one line for each.
+struct TSensoresCarregados {
+    QList<TRegistroSensor> teSensor;
+    int quantidade = 0;
+    QStringList avisos;
+};
+TSensoresCarregados SensoresPorNumero(const QList<TRegistroSensor>& linhas);
 
 }  // namespace RegrasConfiguracao

@@ -5,37 +5,7 @@
 
 #include <cstring>
 
-#include <QStringList>
-
-namespace {
-
-// Four dot-separated groups of 1 to 3 decimal digits, each at most 255.
-std::optional<quint32> InterpretarIpv4(const QString& texto) {
-    const QStringList grupos = texto.split(QLatin1Char('.'));
-    if (grupos.size() != 4) {
-        return std::nullopt;
-    }
-    quint32 valor = 0;
-    for (const QString& grupo : grupos) {
-        if (grupo.isEmpty() || grupo.size() > 3) {
-            return std::nullopt;
-        }
-        int numero = 0;
-        for (QChar c : grupo) {
-            if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
-                return std::nullopt;
-            }
-            numero = numero * 10 + (c.unicode() - '0');
-        }
-        if (numero > 255) {
-            return std::nullopt;
-        }
-        valor = (valor << 8) | static_cast<quint32>(numero);
-    }
-    return valor;
-}
-
-}  // namespace
+#include "EnderecoRede.h"
 
 namespace EnderecoIp {
 
@@ -53,7 +23,7 @@ std::optional<TEnderecoSocket> Interpretar(const QString& texto, quint16 porta) 
         return std::nullopt;
     }
     TEnderecoSocket resultado;
-    if (const auto ipv4 = InterpretarIpv4(texto)) {
+    if (const auto ipv4 = EnderecoRede::Ipv4Numero(texto)) {
         auto* destino = reinterpret_cast<sockaddr_in*>(&resultado.Endereco);
         destino->sin_family = AF_INET;
         destino->sin_port = htons(porta);

@@ -97,6 +97,7 @@ TRespostaMetodo TDespachanteMetodos::Executar(const QString& metodo, const QJson
     if (!m_metodos) {
         m_metodos = std::make_unique<TServerMethods>(m_vinculo, m_log, m_tempos, m_conexao, m_origem);
     }
+    m_metodos->LimparMotivo();
     if (ResultadoEmTexto(nome)) {
         QStringList texto;
         for (const QVariant& v : *argumentos) {
@@ -109,5 +110,7 @@ TRespostaMetodo TDespachanteMetodos::Executar(const QString& metodo, const QJson
             return Erro(r.Codigo(), r.Mensagem());
         }
     }
-    return {true, (*chamada)(*m_metodos, *argumentos), 0, {}, {}};
+    TRespostaMetodo r{true, (*chamada)(*m_metodos, *argumentos), 0, {}, {}};
+    r.motivo = m_metodos->Motivo();
+    return r;
 }

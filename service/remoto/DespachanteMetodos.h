@@ -11,13 +11,15 @@
 class TConfigIni;
 class TVinculoServico;
 
-// The answer to one call: a JSON result (as a value, or already written as text), or a JSON-RPC error.
+// The answer to one call: a JSON result (as a value, or already written as text, with why the method
+// failed when it did), or a JSON-RPC error.
 struct TRespostaMetodo {
     bool ok = false;
     QJsonValue resultado;
     int codigoErro = 0;
     QString mensagem;
     QByteArray resultadoTexto;  // when not empty, the result's JSON text (in place of "resultado")
+    QString motivo{};           // why the method failed, when it says so (beside a status result)
 };
 
 // Turns a call ("TServerMethods.<name>" with positional JSON params) into a call of the connection's

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <future>
+
 #include <chrono>
 #include <optional>
 #include <stdexcept>
@@ -94,10 +96,16 @@ class IServicoRemoto {
     virtual int AtualizarHorario(const TAutoria& autoria) = 0;        // request 1031
 
     // --- delivery tests
-    virtual void EnviarEmailTeste(const QString& de, const QString& para, const QString& host,
-                                  const QString& porta, const QString& autenticacao, const QString& usuario,
-                                  const QString& senha, const QString& modoSsl, const QString& tipoServidor,
-                                  const QString& mensagem) = 0;
+    // Queues the operator's test mail and returns at once; the future tells the outcome: the empty text
+    // when the server accepted it, otherwise why it was not sent.
+    virtual std::shared_future<QString> EnviarEmailTeste(const QString& de, const QString& para,
+                                                         const QString& host, const QString& porta,
+                                                         const QString& autenticacao, const QString& usuario,
+                                                         const QString& senha, const QString& modoSsl,
+                                                         const QString& tipoServidor,
+                                                         const QString& mensagem) = 0;
+    // Sends the test SMS and returns once the provider answered; raises with the reason when nothing was
+    // sent.
     virtual void EnviarSmsTeste(const QString& url, const QString& usuario, const QString& senha,
                                 const QString& numero, const QString& mensagem) = 0;
 

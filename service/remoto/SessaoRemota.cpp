@@ -86,7 +86,7 @@ TSaidaSessao TSessaoRemota::LinhaLongaDemais() {
 
 // A result too long for one frame is never sent: the caller gets an error that says so.
 TSaidaSessao TSessaoRemota::Responder(const TMensagemRpc& chamada, const TRespostaMetodo& r) {
-    QByteArray resposta = r.resultadoTexto.isEmpty() ? QuadroRpc::Resposta(chamada.id, r.resultado)
+    QByteArray resposta = r.resultadoTexto.isEmpty() ? QuadroRpc::Resposta(chamada.id, r.resultado, r.motivo)
                                                      : QuadroRpc::RespostaTexto(chamada.id, r.resultadoTexto);
     const qsizetype tamanho = resposta.size() - 1;  // without "\n"
     if (tamanho <= m_parametros.tamanhoMaximoResultado) {

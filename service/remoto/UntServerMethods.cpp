@@ -1,8 +1,9 @@
 #include "UntServerMethods.h"
 
+#include <algorithm>
+#include <cmath>
 #include <mutex>
-
-#include <QThread>
+#include <stdexcept>
 
 #include "ControleLeituraRemoto.h"
 #include "IServicoRemoto.h"
@@ -14,6 +15,7 @@
 #include "RegrasReconhecimento.h"
 #include "RecusaMetodo.h"
 #include "RelatorioTempUmid.h"
+#include "TextoLatin1.h"
 #include "UntConfigIni.h"
 #include "UntConst.h"
 #include "UntControleVersao.h"
@@ -24,6 +26,9 @@ namespace {
 // A parameter of SetGravarDadosSensor as the value of its column: an integer (blank allowed unless the
 // column is required), a decimal read with the separator normalised, or the text itself. "valor"
 // becomes the normalised text of a decimal, so a failure names what was read.
+// The magnitude a limit column (NUMERIC(15,2): 13 digits before the point) cannot reach.
+constexpr double kMaiorLimite = 1e13;
+
 QVariant ValorColunaSensor(const TColunaRemota& coluna, QString& valor, const QLocale& local) {
     switch (coluna.tipo) {
         case TipoColuna::Inteiro: {
@@ -41,6 +46,11 @@ QVariant ValorColunaSensor(const TColunaRemota& coluna, QString& valor, const QL
             if (!numero) {
                 throw std::runtime_error(
                     ("'" + valor + QStringLiteral("' não é um número válido")).toStdString());
+            }
+            // The limits are NUMERIC(15,2): a larger number would be stored wrapped around, not refused.
+            if (std::abs(*numero) >= kMaiorLimite) {
+                throw std::runtime_error(
+                    ("'" + valor + QStringLiteral("' está fora da faixa que a coluna guarda")).toStdString());
             }
             return *numero;
         }
@@ -113,12 +123,17 @@ void TServerMethods::Log(const QString& linha) noexcept {
 // The boundary of every method: the work's result, or "falha" after logging prefix + message.
 template <typename R, typename F>
 R TServerMethods::Proteger(const QString& prefixo, R falha, F&& trabalho) {
+    m_motivo.clear();
     try {
         return trabalho();
     } catch (const std::exception& e) {
         Log(prefixo + Mensagem(e));
+        if (m_motivo.isEmpty()) {
+            m_motivo = Mensagem(e);
+        }
     } catch (...) {
         Log(prefixo + QStringLiteral("erro desconhecido"));
+        m_motivo = QStringLiteral("erro desconhecido");
     }
     return falha;
 }
@@ -149,12 +164,51 @@ void TServerMethods::ExigirParametro(const QString& valor, const QString& nomeMe
 void TServerMethods::ExigirTexto(const QString& valor, const QString& linhaLog) {
     if (valor.trimmed().isEmpty()) {
         Log(linhaLog);
+        m_motivo = linhaLog;
         throw ErroAbortado();
     }
 }
 
 TAutoria TServerMethods::Autoria() const {
     return {m_usuario, m_host, m_origem};
+}
+
+void TServerMethods::ExigirLatin1(const QString& valor, const QString& campo) {
+    if (const auto c = TextoLatin1::ForaDoLatin1(valor)) {
+        throw std::invalid_argument(
+            QStringLiteral("o caractere \"%1\" de %2 não pode ser gravado (o banco guarda ISO 8859-1)")
+                .arg(*c, campo)
+                .toStdString());
+    }
+}
+
+// The test mail's outcome, waited for without holding the service object: a stop never waits for the
+// mail, and the service going away ends the wait.
+QString TServerMethods::EsperarEmailTeste(const std::shared_future<QString>& resultado) {
+    using namespace std::chrono;
+    const QString encerrado = QStringLiteral("o serviço foi encerrado antes do fim do envio");
+    const auto fim = steady_clock::now() + m_tempos.limiteTesteEmail;
+    for (;;) {
+        const auto resta = std::max<nanoseconds>(nanoseconds(0), fim - steady_clock::now());
+        if (resultado.wait_for(std::min<nanoseconds>(milliseconds(250), resta)) ==
+            std::future_status::ready) {
+            try {
+                return resultado.get();
+            } catch (const std::future_error&) {
+                return encerrado;
+            }
+        }
+        if (resta == nanoseconds(0)) {
+            return QStringLiteral(
+                       "o servidor de e-mail não concluiu o envio em %1 s (a mensagem ainda pode "
+                       "ser enviada; veja o LOGSERVER.txt)")
+                .arg(duration_cast<seconds>(m_tempos.limiteTesteEmail).count());
+        }
+        TVinculoServico::TUso uso(m_vinculo);
+        if (!uso.Disponivel()) {
+            return encerrado;
+        }
+    }
 }
 
 // --- reading methods ---------------------------------------------------------------------------
@@ -311,6 +365,7 @@ QString TServerMethods::GetSaldoSms() {
 int TServerMethods::SetGravarConfiguracao(const QString& pstChave, const QString& pstValor) {
     return Status(QStringLiteral("SetGravarConfiguracao "), [&] {
         ExigirParametro(pstChave, QStringLiteral("SetGravarConfiguracao"));
+        ExigirLatin1(pstChave + pstValor, pstChave);
         TVinculoServico::TUso uso(m_vinculo);
         uso.Servico().GravarArquivoConfiguracaoStringBD(pstChave, pstValor, Autoria());
         return kOk;
@@ -333,6 +388,7 @@ int TServerMethods::SetGravarConfiguracao2(const QString& pstChave, const QStrin
                                            const QString& pstValor) {
     return Status(QStringLiteral("SetGravarConfiguracao2"), [&] {
         ExigirParametro(pstChave, QStringLiteral("SetGravarConfiguracao2"));
+        ExigirLatin1(pstChave + pstValor, QStringLiteral("conta ") + pstChave);
         TVinculoServico::TUso uso(m_vinculo);
         uso.Servico().GravarConfEmailConta(pstChave, pstValor, pstChave1, Autoria());
         return kOk;
@@ -343,6 +399,7 @@ int TServerMethods::SetGravarConfiguracao3(const QString& pstChave, const QStrin
                                            const QString& pstValor, int pinValor) {
     return Status(QStringLiteral("SetGravarConfiguracao3"), [&] {
         ExigirParametro(pstChave, QStringLiteral("SetGravarConfiguracao3"));
+        ExigirLatin1(pstChave + pstValor, QStringLiteral("conta ") + pstChave);
         TVinculoServico::TUso uso(m_vinculo);
         uso.Servico().GravarConfSmsConta(pstChave, pstValor, pinValor, pstChave1, Autoria());
         return kOk;
@@ -420,8 +477,10 @@ int TServerMethods::SetGravarDadosSensor(const QString& pstOperacao, const QStri
                                          const QString& pstStatus) {
     QString campo;
     QString valor;
+    m_motivo.clear();
     const auto registrar = [&](const QString& mensagem) {
         Log("Operação: " + pstOperacao + " " + "Campo: " + campo + "Valor: " + valor + " " + mensagem);
+        m_motivo = campo.isEmpty() ? mensagem : campo + ": " + mensagem;
         return kFalha;
     };
     try {
@@ -459,6 +518,7 @@ int TServerMethods::SetGravarDadosSensor(const QString& pstOperacao, const QStri
         for (qsizetype i = 0; i < colunas.size(); ++i) {
             campo = colunas.at(i).nome;
             valor = valores[i];
+            ExigirLatin1(valor, campo);
             campos.append({campo, ValorColunaSensor(colunas.at(i), valor, local)});
         }
         s.InserirSensor(campos, Autoria());
@@ -527,12 +587,17 @@ int TServerMethods::SetTesteEmail(const QString& pstDe, const QString& pstPara, 
                                        QStringLiteral(" não informado!"));
         ExigirTexto(pstTipoServidor,
                     "Tipo de servidor para o objecto " + o + QStringLiteral(" não informado!"));
+        std::shared_future<QString> resultado;
         {
             TVinculoServico::TUso uso(m_vinculo);
-            uso.Servico().EnviarEmailTeste(pstDe, pstPara, pstHost, pstPortaSmtp, pstAutEmail, pstsedUsuario,
-                                           pstSenha, pstAutModoSSL, pstTipoServidor, pstMensagem);
+            resultado = uso.Servico().EnviarEmailTeste(pstDe, pstPara, pstHost, pstPortaSmtp, pstAutEmail,
+                                                       pstsedUsuario, pstSenha, pstAutModoSSL,
+                                                       pstTipoServidor, pstMensagem);
         }
-        QThread::msleep(static_cast<unsigned long>(m_tempos.esperaTeste.count()));
+        const QString motivo = EsperarEmailTeste(resultado);
+        if (!motivo.isEmpty()) {
+            throw std::runtime_error(motivo.toStdString());
+        }
         return kOk;
     });
 }
@@ -550,11 +615,8 @@ int TServerMethods::SetTesteSms(const QString& pstUrl, const QString& pstUsuario
                     "O Numero do Telefone do Sms do objecto " + o + QStringLiteral(" não informado!"));
         ExigirTexto(pstMensagem,
                     "A Mensagem de envio do Sms do objecto " + o + QStringLiteral(" não informada!"));
-        {
-            TVinculoServico::TUso uso(m_vinculo);
-            uso.Servico().EnviarSmsTeste(pstUrl, pstUsuario, pstSenha, pstNumero, pstMensagem);
-        }
-        QThread::msleep(static_cast<unsigned long>(m_tempos.esperaTeste.count()));
+        TVinculoServico::TUso uso(m_vinculo);
+        uso.Servico().EnviarSmsTeste(pstUrl, pstUsuario, pstSenha, pstNumero, pstMensagem);
         return kOk;
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <future>
 #include <optional>
 
 #include <QString>
@@ -17,15 +18,16 @@ struct TLinhaGrade;
 // Waits of the remote methods; tests shorten them.
 struct TTemposMetodos {
     std::chrono::milliseconds limiteGrade = LimitesMetodos::kEsperaGrade;  // GetGridPrincipal, busy grid
-    std::chrono::milliseconds esperaTeste = LimitesMetodos::kEsperaTeste;  // SetTesteEmail / SetTesteSms
+    // SetTesteEmail: how long it waits for the outcome of the test mail.
+    std::chrono::milliseconds limiteTesteEmail = LimitesMetodos::kTesteEmail;
 };
 
 // The method object of one client connection: the 34 remote methods with their checks, effects, log
 // lines and status results. Every method traps its own failures, logs them under its prefix and answers
-// 401, "401" or no table. Created at the connection's first call and used only on that connection's
-// thread; "vinculo" and "log" must outlive it. "conexao" names the peer in log lines, "origem" also says
-// how it was let in (the audit trail records it). Reading switched off through this object comes back on
-// when it is destroyed with the connection (TControleLeituraRemoto).
+// 401, "401" or no table; Motivo() then tells why, for the answer to carry. Created at the connection's first
+// call and used only on that connection's thread; "vinculo" and "log" must outlive it. "conexao" names the
+// peer in log lines, "origem" also says how it was let in (the audit trail records it). Reading switched off
+// through this object comes back on when it is destroyed with the connection (TControleLeituraRemoto).
 //
 // Identity: a client declares once per connection the operating-system user and host it runs as
 // (SetIdentificarCliente); every write afterwards records them, as given, in the audit trail. A client
@@ -39,6 +41,10 @@ class TServerMethods {
     TServerMethods& operator=(const TServerMethods&) = delete;
 
     using Tabela = std::optional<TTabelaRemota>;
+
+    // Why the last call failed, as its log line says it; empty after a call that did its work.
+    QString Motivo() const { return m_motivo; }
+    void LimparMotivo() { m_motivo.clear(); }
 
     QString GetLerConfiguracaoDecodificar(const QString& pstChave);
     Tabela GetListaSensor();
@@ -112,6 +118,9 @@ class TServerMethods {
     Tabela LerMensagem(const QString& prefixo, const QString& chave, TTabelaRemota& tabela);
     QString StatusModulo(int entrada, const QString& prefixo);
     void ExigirTexto(const QString& valor, const QString& linhaLog);
+    // A text the configuration database cannot hold (a character beyond ISO 8859-1) raises, naming it.
+    static void ExigirLatin1(const QString& valor, const QString& campo);
+    QString EsperarEmailTeste(const std::shared_future<QString>& resultado);
     void Log(const QString& linha) noexcept;
 
     TVinculoServico& m_vinculo;
@@ -125,4 +134,5 @@ class TServerMethods {
     TTabelaRemota teGrid;
     TTabelaRemota teMensagemEmailPad;
     TTabelaRemota teMensagemSMS;
+    QString m_motivo;
 };

@@ -59,8 +59,8 @@ TEST(Idioma, SemArquivoTodaMensagemEhOTextoEmbutido) {
     EXPECT_EQ(TextosPadrao::Texto("cstOk"), "OK");
 }
 
-TEST(Idioma, PtBrTrazAs78ChavesComOsTextosEmbutidos) {
-    ASSERT_EQ(TextosPadrao::Quantidade(), 78);
+TEST(Idioma, PtBrTrazAs91ChavesComOsTextosEmbutidos) {
+    ASSERT_EQ(TextosPadrao::Quantidade(), 91);
     const auto idioma = TArquivoIdioma::Carregar(QStringLiteral(ARVALIS_PT_BR));
     ASSERT_TRUE(idioma);
     for (const auto* t = TextosPadrao::Inicio(); t != TextosPadrao::Fim(); ++t) {

@@ -39,6 +39,40 @@ QString NovoId() {
     return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
 }
 
+// Why a test mail was not sent, as the operator reads it: what the failure code means, then the
+// conversation's own error text.
+QString MotivoTeste(int codigo, const QString& erro) {
+    QString causa;
+    switch (codigo) {
+        case ErroSmtp::SocketConexaoRecusada:
+            causa = QStringLiteral("o servidor de e-mail recusou a conexão");
+            break;
+        case ErroSmtp::SocketTempoEsgotado:
+        case ErroSmtp::TempoEsgotado:
+            causa = QStringLiteral("o servidor de e-mail não respondeu a tempo");
+            break;
+        case ErroSmtp::SocketHostNaoEncontrado:
+            causa = QStringLiteral("o servidor de e-mail não foi encontrado");
+            break;
+        case ErroSmtp::Tls:
+            causa = QStringLiteral("falha na conexão segura (TLS) com o servidor de e-mail");
+            break;
+        case ErroSmtp::Porta:
+            causa = QStringLiteral("a porta smtp não é um número de 1 a 65535");
+            break;
+        case ErroSmtp::Autenticacao:
+            causa = QStringLiteral("o servidor de e-mail não oferece um modo de autenticação utilizável");
+            break;
+        default:
+            causa = codigo >= 400 && codigo < 600
+                        ? QStringLiteral("o servidor de e-mail recusou a mensagem")
+                        : QStringLiteral("a conversa com o servidor de e-mail falhou");
+            break;
+    }
+    return erro.trimmed().isEmpty() ? causa + QStringLiteral(" (erro %1)").arg(codigo)
+                                    : causa + QStringLiteral(": ") + erro.trimmed();
+}
+
 }  // namespace
 
 TEntregaEmail::TEntregaEmail(TConfigIni& log, QString pastaPrograma, QObject* parent, TFilaEnvioBD* fila)
@@ -159,11 +193,10 @@ void TEntregaEmail::IniciarEnvioEmail() {
         Qt::QueuedConnection);
 }
 
-void TEntregaEmail::EnviarEmailTeste(const QString& pstDe, const QString& pstPara, const QString& pstHost,
-                                     const QString& pstPortaSmtp, const QString& pstAutEmail,
-                                     const QString& pstSedUsuario, const QString& pstSenha,
-                                     const QString& pstAutModoSSL, const QString& pinTipoServidor,
-                                     const QString& pstMensagemEmail) {
+std::shared_future<QString> TEntregaEmail::EnviarEmailTeste(
+    const QString& pstDe, const QString& pstPara, const QString& pstHost, const QString& pstPortaSmtp,
+    const QString& pstAutEmail, const QString& pstSedUsuario, const QString& pstSenha,
+    const QString& pstAutModoSSL, const QString& pinTipoServidor, const QString& pstMensagemEmail) {
     Q_UNUSED(pinTipoServidor);
     bool numero = false;
     const int modo = pstAutModoSSL.trimmed().toInt(&numero);
@@ -179,6 +212,9 @@ void TEntregaEmail::EnviarEmailTeste(const QString& pstDe, const QString& pstPar
     if (!pstMensagemEmail.trimmed().isEmpty()) {
         mail.MailMessage += '\r' + pstMensagemEmail.trimmed();
     }
+    TItemEmail item{LinhaFilaEnvio::DeMail(mail, NovoId()), true};
+    item.resultado = std::make_shared<std::promise<QString>>();
+    std::shared_future<QString> resultado = item.resultado->get_future().share();
     {
         std::scoped_lock trava(m_mutex);
         m_ajustes.tstPORTASMTP = pstPortaSmtp;
@@ -189,11 +225,12 @@ void TEntregaEmail::EnviarEmailTeste(const QString& pstDe, const QString& pstPar
             m_ajustes.tinSSLMode = modo;
         }
         m_ajustes.tstSMTPSERVER = pstHost;
-        m_fila.push_back(TItemEmail{LinhaFilaEnvio::DeMail(mail, NovoId()), true});
+        m_fila.push_back(std::move(item));
         m_startedJob = true;
     }
     QMetaObject::invokeMethod(
         this, [this] { ManipuladorExcecao::Proteger([this] { IniciarEnvio(true); }); }, Qt::QueuedConnection);
+    return resultado;
 }
 
 void TEntregaEmail::IniciarEnvio(bool teste) {
@@ -239,6 +276,9 @@ void TEntregaEmail::WSocketDnsDnsLookupDone(const QHostInfo& info) {
         m_startedJob = false;
         m_startedJobMRem = false;
         m_log.GravarLog("DNS lookup failed. Error #" + QString::number(codigo) + " - " + texto);
+        FalharTestesNaFila(QStringLiteral("o nome do servidor de e-mail não foi encontrado (erro %1 - %2)")
+                               .arg(codigo)
+                               .arg(texto));
         ProgramarNovaBusca();
         return;
     }
@@ -349,7 +389,11 @@ void TEntregaEmail::SslSmtpCliRequestDone(TClienteSmtpSsl* c, TRequisicaoSmtp re
         if (conv->codigo == 0) {
             conv->codigo = erro;
         }
-        RegistrarLinhaSessao(c, RoteiroSmtp::TextoErro(requisicao, erro, c->ErrorMessage()));
+        const QString texto = RoteiroSmtp::TextoErro(requisicao, erro, c->ErrorMessage());
+        if (conv->erro.isEmpty()) {
+            conv->erro = texto;
+        }
+        RegistrarLinhaSessao(c, texto);
         if (c->VerificacaoTlsFalhou() && !m_avisoCertificadoDado) {
             m_avisoCertificadoDado = true;  // once per process: the transcript tells every later one
             m_log.GravarLog(TConfiguracaoTlsSmtp::AvisoVerificacao(Ajustes().tstSMTPSERVER, m_pasta));
@@ -379,9 +423,10 @@ void TEntregaEmail::SslSmtpCliRequestDone(TClienteSmtpSsl* c, TRequisicaoSmtp re
             break;
         case TDecisaoRoteiro::Tipo::Abortar:
             conv->codigo = ErroSmtp::Estado;
+            conv->erro = QLatin1String(RoteiroSmtp::kRequisicaoDesconhecida);
             ++m_contadores.falhas;
             c->Abort();
-            RegistrarLinhaSessao(c, QLatin1String(RoteiroSmtp::kRequisicaoDesconhecida));
+            RegistrarLinhaSessao(c, conv->erro);
             PedirRemocao(c);
             break;
         case TDecisaoRoteiro::Tipo::Aguardar:
@@ -405,6 +450,7 @@ void TEntregaEmail::RemoverSessaoSmtp(TClienteSmtpSsl* c) {
         TItemEmail item = std::move(it->item);
         // A conversation that ended without the mail accepted and without an error code was cut short.
         const int codigo = it->aceito ? 0 : (it->codigo != 0 ? it->codigo : ErroSmtp::Estado);
+        InformarTeste(item, codigo == 0 ? QString() : MotivoTeste(codigo, it->erro));
         m_pool.erase(it);
         c->Abort();  // closes what QUIT left open; nothing more reaches the transcript
         try {
@@ -477,6 +523,32 @@ void TEntregaEmail::AgendarNovaTentativa(TItemEmail item, int codigo) {
         m_espera.push_back(std::move(item));
     }
     ArmarRetentativa();
+}
+
+void TEntregaEmail::InformarTeste(TItemEmail& item, const QString& motivo) {
+    if (item.resultado) {
+        item.resultado->set_value(motivo);
+        item.resultado.reset();
+    }
+}
+
+// A test mail does not wait for a later attempt: while its server cannot be found it fails at once.
+void TEntregaEmail::FalharTestesNaFila(const QString& motivo) {
+    std::vector<TItemEmail> testes;
+    {
+        std::scoped_lock trava(m_mutex);
+        for (auto it = m_fila.begin(); it != m_fila.end();) {
+            if (it->teste) {
+                testes.push_back(std::move(*it));
+                it = m_fila.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (TItemEmail& item : testes) {
+        InformarTeste(item, motivo);
+    }
 }
 
 void TEntregaEmail::EsquecerGravado(const TItemEmail& item) {

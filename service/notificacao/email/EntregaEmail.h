@@ -4,6 +4,8 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -82,11 +84,15 @@ class TEntregaEmail : public QObject, public IFilaEmail {
     // Queues and starts the operator's test e-mail with the given SMTP settings, which stay in force
     // for every mail until the next configuration load. Throws std::runtime_error, changing nothing,
     // when pstAutModoSSL is not a whole number. pinTipoServidor is not used: the configured server
-    // type stays.
-    void EnviarEmailTeste(const QString& pstDe, const QString& pstPara, const QString& pstHost,
-                          const QString& pstPortaSmtp, const QString& pstAutEmail,
-                          const QString& pstSedUsuario, const QString& pstSenha, const QString& pstAutModoSSL,
-                          const QString& pinTipoServidor, const QString& pstMensagemEmail);
+    // type stays. The future tells the outcome once the conversation has ended: the empty text when the
+    // server accepted the mail, otherwise why it was not sent (the server's reply, the connection's
+    // failure, a name that could not be looked up); it breaks when the mail is dropped at a stop.
+    std::shared_future<QString> EnviarEmailTeste(const QString& pstDe, const QString& pstPara,
+                                                 const QString& pstHost, const QString& pstPortaSmtp,
+                                                 const QString& pstAutEmail, const QString& pstSedUsuario,
+                                                 const QString& pstSenha, const QString& pstAutModoSSL,
+                                                 const QString& pinTipoServidor,
+                                                 const QString& pstMensagemEmail);
 
     // Conversations started since the last load, and the number (1 to 21) of the client used last.
     int FCount() const;
@@ -113,8 +119,9 @@ class TEntregaEmail : public QObject, public IFilaEmail {
     // A queued mail with what its attempts need: its waiting row and failure count.
     struct TItemEmail {
         TEnvioPendente envio;
-        bool teste = false;    // the operator's test mail: never tried again
-        bool gravado = false;  // has a row in FILAENVIO
+        bool teste = false;                                  // the operator's test mail: never tried again
+        bool gravado = false;                                // has a row in FILAENVIO
+        std::shared_ptr<std::promise<QString>> resultado{};  // the test mail's outcome ("" accepted)
     };
     struct TConversa {
         TClienteSmtpSsl* cliente = nullptr;
@@ -122,6 +129,7 @@ class TEntregaEmail : public QObject, public IFilaEmail {
         int tipoServidor = 0;
         TItemEmail item;
         int codigo = 0;       // the first error of the conversation
+        QString erro{};       // its text
         bool aceito = false;  // the server took the message (DATA done)
     };
 
@@ -140,6 +148,8 @@ class TEntregaEmail : public QObject, public IFilaEmail {
     void Concluir(TItemEmail item, int codigo);
     void AgendarNovaTentativa(TItemEmail item, int codigo);
     void EsquecerGravado(const TItemEmail& item);
+    static void InformarTeste(TItemEmail& item, const QString& motivo);
+    void FalharTestesNaFila(const QString& motivo);
     void ProgramarNovaBusca();
     void GuardarFilaNaTabela(const QDateTime& proxima);
     void GravarLinha(TItemEmail& item);

@@ -1,6 +1,6 @@
 #include "ModoSmtp.h"
 
-#include <QStringList>
+#include "EnderecoRede.h"
 
 namespace ModoSmtp {
 
@@ -19,36 +19,11 @@ int RetornaTipoServidorEmail(const QString& valor) {
 }
 
 std::optional<QString> EnderecoIpv4(const QString& servidor) {
-    const QStringList partes = servidor.trimmed().split(QChar('.'));
-    if (partes.size() != 4) {
-        return std::nullopt;
-    }
-    QStringList normalizadas;
-    for (const QString& p : partes) {
-        if (p.isEmpty() || p.size() > 3) {
-            return std::nullopt;
-        }
-        for (const QChar c : p) {
-            if (c < QChar('0') || c > QChar('9')) {
-                return std::nullopt;
-            }
-        }
-        const int v = p.toInt();
-        if (v > 255) {
-            return std::nullopt;
-        }
-        normalizadas << QString::number(v);
-    }
-    return normalizadas.join(QChar('.'));
+    return EnderecoRede::Ipv4(servidor.trimmed());
 }
 
 std::optional<quint16> Porta(const QString& texto) {
-    bool ok = false;
-    const int v = texto.trimmed().toInt(&ok);
-    if (!ok || v < 1 || v > 65535) {
-        return std::nullopt;
-    }
-    return static_cast<quint16>(v);
+    return EnderecoRede::Porta(texto);
 }
 
 }  // namespace ModoSmtp

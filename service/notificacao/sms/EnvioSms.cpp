@@ -138,23 +138,33 @@ void TEnvioSms::EnviarSms(const QString& pstUrl, const QString& pstUsuario, cons
     }
 }
 
-void TEnvioSms::EnviarAgora(const QString& pstUrl, const QString& pstUsuario, const QString& pstSenha,
-                            const QString& pstNumero, const QString& pstMensagem) {
+QString TEnvioSms::EnviarAgora(const QString& pstUrl, const QString& pstUsuario, const QString& pstSenha,
+                               const QString& pstNumero, const QString& pstMensagem) {
+    return EnviarPeloProvedor(ProvedoresSms::CodigoProvedor(Ajustes().tstSmsCodProvedor), pstUrl, pstUsuario,
+                              pstSenha, pstNumero, pstMensagem);
+}
+
+QString TEnvioSms::EnviarPeloProvedor(int codigo, const QString& pstUrl, const QString& pstUsuario,
+                                      const QString& pstSenha, const QString& pstNumero,
+                                      const QString& pstMensagem) {
     if (pstUsuario.isEmpty() || pstSenha.isEmpty() || pstNumero.isEmpty()) {
         m_log.GravarLog(QStringLiteral(
             "Erro no enviado sms: Usuário, senha ou número do telefone não configurado para envio de SMS!"));
         ++m_contadores.falhas;
-        return;
+        return QStringLiteral("usuário, senha ou número do telefone não informado");
     }
     m_log.GravarLog("Sms Enviado para: " + pstNumero + " Mensagem: " + pstMensagem);
-    const QString codigo = Ajustes().tstSmsCodProvedor;
     try {
-        if (codigo == QLatin1String("1")) {
-            EnviarDirectCall(pstUrl, pstUsuario, pstSenha, pstNumero, pstMensagem);
-        } else if (codigo == QLatin1String("2")) {
-            EnviarTww(pstUrl, pstUsuario, pstSenha, pstNumero, pstMensagem);
-        } else if (codigo == QLatin1String("3")) {
-            EnviarZenvia(pstUsuario, pstSenha, pstNumero, pstMensagem);
+        switch (codigo) {
+            case 1:
+                return EnviarDirectCall(pstUrl, pstUsuario, pstSenha, pstNumero, pstMensagem);
+            case 2:
+                EnviarTww(pstUrl, pstUsuario, pstSenha, pstNumero, pstMensagem);
+                return {};
+            case 3:
+                return EnviarZenvia(pstUsuario, pstSenha, pstNumero, pstMensagem);
+            default:
+                return QStringLiteral("nenhum provedor de SMS escolhido");
         }
     } catch (...) {
         ++m_contadores.falhas;
@@ -162,14 +172,14 @@ void TEnvioSms::EnviarAgora(const QString& pstUrl, const QString& pstUsuario, co
     }
 }
 
-void TEnvioSms::EnviarDirectCall(const QString& url, const QString& usuario, const QString& senha,
-                                 const QString& numero, const QString& mensagem) {
+QString TEnvioSms::EnviarDirectCall(const QString& url, const QString& usuario, const QString& senha,
+                                    const QString& numero, const QString& mensagem) {
     const TClienteHttpSincrono http = Http();
     const TPostagemFormulario formulario(http);
     const QString token = formulario.ObterTokenAcesso(url, usuario, senha);
     if (token.isEmpty()) {
         ++m_contadores.falhas;
-        return;
+        return QStringLiteral("o provedor não entregou o token de acesso (usuário ou senha recusados?)");
     }
     const QString resposta = formulario.PostarFormulario(url, QStringLiteral("sms/send"),
                                                          {{"access_token", token},
@@ -183,6 +193,7 @@ void TEnvioSms::EnviarDirectCall(const QString& url, const QString& usuario, con
     if (!v.trimmed().isEmpty()) {
         RegistrarResultado(numero, v);
     }
+    return {};
 }
 
 void TEnvioSms::EnviarTww(const QString& url, const QString& usuario, const QString& senha,
@@ -202,8 +213,8 @@ void TEnvioSms::EnviarTww(const QString& url, const QString& usuario, const QStr
     }
 }
 
-void TEnvioSms::EnviarZenvia(const QString& usuario, const QString& senha, const QString& numero,
-                             const QString& mensagem) {
+QString TEnvioSms::EnviarZenvia(const QString& usuario, const QString& senha, const QString& numero,
+                                const QString& mensagem) {
     try {
         const QString chave = QString::fromLatin1((usuario + ':' + senha).toUtf8().toBase64());
         const auto provedor = ProvedoresSms::Procurar(TeSmsProvedorLista(), 3);
@@ -218,24 +229,29 @@ void TEnvioSms::EnviarZenvia(const QString& usuario, const QString& senha, const
         r.fcallBackOptions = QStringLiteral("NONE");
         r.fid = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
         r.fagregateId = QStringLiteral("0");
-        if (!zenvia.SendSMS()) {
+        const bool enviado = zenvia.SendSMS();
+        const TSendSmsResponse& a = zenvia.Resposta();
+        const QString detalhe =
+            "StatusCode: " + a.fStatusCode + " StatusDescription:" + a.fStatusDescription +
+            " DetailCode: " + a.fDetailCode + " DetailDescription:" + a.fDetailDescription;
+        if (!enviado) {
             ++m_contadores.falhas;
-        } else {
-            ++m_contadores.enviados;
-            const TSendSmsResponse& a = zenvia.Resposta();
-            RegistrarResultado(
-                numero, "StatusCode: " + a.fStatusCode + " StatusDescription:" + a.fStatusDescription +
-                            " DetailCode: " + a.fDetailCode + " DetailDescription:" + a.fDetailDescription);
+            return QStringLiteral("o provedor não aceitou a mensagem (") + detalhe.trimmed() + ')';
         }
+        ++m_contadores.enviados;
+        RegistrarResultado(numero, detalhe);
+        return {};
     } catch (const TClienteHttpSincrono::FalhaRede& e) {
         RegistrarResultado(numero, ManipuladorExcecao::MensagemDe(e));
         if (RetentativaLigada()) {
             throw;  // counted by the caller; the SMS waits for another attempt
         }
         ++m_contadores.falhas;
+        return ManipuladorExcecao::MensagemDe(e);
     } catch (const std::exception& e) {
         ++m_contadores.falhas;
         RegistrarResultado(numero, ManipuladorExcecao::MensagemDe(e));
+        return ManipuladorExcecao::MensagemDe(e);
     }
 }
 
@@ -249,13 +265,31 @@ QString TEnvioSms::PrefixoDataHoraSegundos(const QDateTime& agora) const {
            FormatoDataHora::Formatar(QStringLiteral(":ss"), agora) + " - ";
 }
 
+// The test goes through the provider the operator chose in the dialog (the client sends its address),
+// saved or not; without one, through the configured provider. Nothing sent always raises with the reason.
 void TEnvioSms::EnviarSmsTeste(const QString& pstUrl, const QString& pstUsuario, const QString& pstSenha,
                                const QString& pstNumero, const QString& pstMensagem) {
-    const int codigo = ProvedoresSms::CodigoProvedor(Ajustes().tstSmsCodProvedor);
-    if (!ProvedoresSms::Procurar(TeSmsProvedorLista(), codigo)) {
-        return;
+    const QList<TProvedorSms> provedores = TeSmsProvedorLista();
+    std::optional<TProvedorSms> provedor;
+    for (const TProvedorSms& p : provedores) {
+        if (!pstUrl.trimmed().isEmpty() && p.dsUrlProvedor == pstUrl.trimmed()) {
+            provedor = p;
+        }
     }
-    EnviarAgora(pstUrl, pstUsuario, pstSenha, pstNumero, PrefixoDataHoraSegundos() + pstMensagem);
+    if (!provedor) {
+        provedor =
+            ProvedoresSms::Procurar(provedores, ProvedoresSms::CodigoProvedor(Ajustes().tstSmsCodProvedor));
+    }
+    if (!provedor) {
+        throw std::runtime_error("nenhum provedor de SMS tem o endereço " + pstUrl.left(200).toStdString() +
+                                 " e nenhum está configurado");
+    }
+    const QString url = pstUrl.trimmed().isEmpty() ? provedor->dsUrlProvedor : pstUrl;
+    const QString motivo = EnviarPeloProvedor(provedor->CdProvedor, url, pstUsuario, pstSenha, pstNumero,
+                                              PrefixoDataHoraSegundos() + pstMensagem);
+    if (!motivo.isEmpty()) {
+        throw std::runtime_error(motivo.toStdString());
+    }
 }
 
 // --- balance --------------------------------------------------------------------------------

@@ -75,8 +75,10 @@ class TEnvioSms : public QObject, public IEnviadorSms {
     // IEnviadorSms
     void EnviarSms(const QString& pstUrl, const QString& pstUsuario, const QString& pstSenha,
                    const QString& pstNumero, const QString& pstMensagem) override;
-    // Sends through the configured provider with the client's address, user and password and the
-    // message prefixed with date and time; nothing when the configured provider does not exist.
+    // Sends through the provider whose address the client gives (the configured one when none has it)
+    // with the client's user and password and the message prefixed with date and time. Raises with the
+    // reason whenever nothing was sent: no such provider, missing user, password or number, the provider's
+    // refusal or a network failure.
     void EnviarSmsTeste(const QString& pstUrl, const QString& pstUsuario, const QString& pstSenha,
                         const QString& pstNumero, const QString& pstMensagem);
     // The provider's balance as a number text of the locale, "-1" when unknown.
@@ -108,8 +110,14 @@ class TEnvioSms : public QObject, public IEnviadorSms {
         int tinRetentativaHoras = 0;
     };
 
-    void EnviarAgora(const QString& pstUrl, const QString& pstUsuario, const QString& pstSenha,
-                     const QString& pstNumero, const QString& pstMensagem);
+    // Through the configured provider (EnviarPeloProvedor with SMSCODPROVEDOR).
+    QString EnviarAgora(const QString& pstUrl, const QString& pstUsuario, const QString& pstSenha,
+                        const QString& pstNumero, const QString& pstMensagem);
+    // Sends through provider "codigo" (1 DirectCall, 2 TWW, 3 Zenvia): the empty text when the provider
+    // took the message, otherwise why not. Network and HTTP failures of DirectCall and TWW raise, and
+    // Zenvia's when waiting SMS are kept.
+    QString EnviarPeloProvedor(int codigo, const QString& pstUrl, const QString& pstUsuario,
+                               const QString& pstSenha, const QString& pstNumero, const QString& pstMensagem);
     bool RetentativaLigada() const;
     void Reagendar(TEnvioPendente envio, const QString& erro);
     void Reenviar(const TEnvioPendente& envio);
@@ -120,12 +128,12 @@ class TEnvioSms : public QObject, public IEnviadorSms {
     TAjustesSms Ajustes() const;
     TClienteHttpSincrono Http() const;
     QString AtualizarSaldoSms();
-    void EnviarDirectCall(const QString& url, const QString& usuario, const QString& senha,
-                          const QString& numero, const QString& mensagem);
+    QString EnviarDirectCall(const QString& url, const QString& usuario, const QString& senha,
+                             const QString& numero, const QString& mensagem);
     void EnviarTww(const QString& url, const QString& usuario, const QString& senha, const QString& numero,
                    const QString& mensagem);
-    void EnviarZenvia(const QString& usuario, const QString& senha, const QString& numero,
-                      const QString& mensagem);
+    QString EnviarZenvia(const QString& usuario, const QString& senha, const QString& numero,
+                         const QString& mensagem);
     void RegistrarResultado(const QString& numero, const QString& texto);
     void ProgramarSaldo(bool ligado);
     void ConsultarSaldoNaThread();

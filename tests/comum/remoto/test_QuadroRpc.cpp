@@ -60,6 +60,21 @@ TEST(QuadroRpc, ErroEResposta) {
     EXPECT_EQ(r.mensagem.id.toString(), "abc");
 }
 
+// A failed method's answer carries why beside the status; a peer that knows nothing of it reads the
+// status as before, and an answer without it has none.
+TEST(QuadroRpc, RespostaComMotivo) {
+    const QByteArray linha = QuadroRpc::Resposta(3, 401, QStringLiteral("campo NOMESENSOR: caractere \"Ω\""));
+    const QJsonObject o = QJsonDocument::fromJson(linha).object();
+    EXPECT_EQ(o.value("result").toInt(), 401);
+    EXPECT_EQ(o.value("motivo").toString(), QStringLiteral("campo NOMESENSOR: caractere \"Ω\""));
+    const TDecodificacaoRpc d = QuadroRpc::Decodificar(linha.chopped(1));
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.mensagem.resultado.toInt(), 401);
+    EXPECT_EQ(d.mensagem.motivo, QStringLiteral("campo NOMESENSOR: caractere \"Ω\""));
+    EXPECT_FALSE(QuadroRpc::Resposta(3, 200).contains("motivo"));
+    EXPECT_TRUE(QuadroRpc::Decodificar(QuadroRpc::Resposta(3, 200).chopped(1)).mensagem.motivo.isEmpty());
+}
+
 struct TCaso {
     const char* nome;
     const char* linha;

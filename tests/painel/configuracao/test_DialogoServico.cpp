@@ -129,6 +129,7 @@ TEST_F(DialogoServicoTeste, AplicarGravaAsPaginasEQuatroSensores) {
         Filho<QLineEdit>(d, "sedIpDiscador")->setText("10.1.2.3");
         Escolher(d, "scbModuloRemoto", "SIM");
         Filho<QLineEdit>(d, "sedEntrada01")->setText("Porta fria");
+        Escolher(d, "sedHoraMin", "12 H");
         Escolher(d, "scbAlertarUmidadeRel", "SIM");
         Escolher(d, "scbNotEmail", "SIM");
         Filho<QLineEdit>(d, "sedSmtpServer")->setText("127.0.0.1");
@@ -140,6 +141,8 @@ TEST_F(DialogoServicoTeste, AplicarGravaAsPaginasEQuatroSensores) {
         Filho<QSpinBox>(d, "sedQtdeTermo")->setValue(4);
         auto& s = d.Sensores();
         ASSERT_EQ(s.rowCount(), 4);
+        EXPECT_TRUE(s.setData(s.index(0, TModeloSensores::kTpMin), "2.25"));
+        EXPECT_TRUE(s.setData(s.index(0, TModeloSensores::kUmMax), "80.45"));
         EXPECT_TRUE(s.setData(s.index(2, TModeloSensores::kIP), "10.9.9.3"));
         EXPECT_FALSE(s.setData(s.index(3, TModeloSensores::kIP), "10.9.9.3"));  // another sensor's
         EXPECT_TRUE(s.setData(s.index(3, TModeloSensores::kIP), "10.9.9.4"));
@@ -152,6 +155,9 @@ TEST_F(DialogoServicoTeste, AplicarGravaAsPaginasEQuatroSensores) {
         EXPECT_EQ(Filho<QSpinBox>(d, "sedQtdeTermo")->value(), 4);
         EXPECT_EQ(d.Emails().rowCount(), 1);
         EXPECT_EQ(Filho<QPlainTextEdit>(d, "SemMensemail")->toPlainText(), "um\ndois");
+        EXPECT_DOUBLE_EQ(*d.Sensores().Linhas().at(0).TemperaturaMinima, 2.25);
+        // The cell checks hold after "Aplicar": a minimum above the maximum is refused.
+        EXPECT_FALSE(s.setData(s.index(0, TModeloSensores::kTpMin), "40"));
         Filho<QPushButton>(d, "abnOk")->click();
         Esperar(d);
         EXPECT_FALSE(d.isVisible());
@@ -169,11 +175,18 @@ TEST_F(DialogoServicoTeste, AplicarGravaAsPaginasEQuatroSensores) {
     EXPECT_EQ(c.value("MENSAGEMEMAIL"), "um#dois#");
     EXPECT_EQ(c.value("SALVAREVENTO"), pasta.Caminho() + "evento/evento.txt");
     // Only the refused address: the e-mail settings were complete (no authentication asked for).
-    EXPECT_EQ(ligacao->Mensagens(), QStringList{QString::fromUtf8("Ip já utilizado em outro Sensor.")})
+    // The operator's time format stands: the main window's reload after the save does not replace it.
+    EXPECT_EQ(c.value("HORAMINUTOPADRAO"), "12 H");
+    EXPECT_EQ(
+        ligacao->Mensagens(),
+        (QStringList{QString::fromUtf8("Ip já utilizado em outro Sensor."),
+                     QString::fromUtf8("A temperatura mínima não pode ser maior que temperatura máxima.")}))
         << ligacao->Mensagens().join('|').toStdString();
     const TTabelaRemota sensores = ListaSensores();
     ASSERT_EQ(sensores.QuantidadeLinhas(), 4);
     EXPECT_EQ(sensores.Valor(0, "NOMESENSOR").toString().trimmed(), "Camara 1");
+    EXPECT_DOUBLE_EQ(sensores.Valor(0, "TEMPERATURAMINIMA").toDouble(), 2.25);
+    EXPECT_DOUBLE_EQ(sensores.Valor(0, "UMIDADEMAXIMA").toDouble(), 80.45);
     EXPECT_EQ(sensores.Valor(3, "NOMESENSOR").toString().trimmed(), "4");
     EXPECT_EQ(sensores.Valor(3, "TEMPERATURAMINIMA").toDouble(), 18);
     EXPECT_EQ(sensores.Valor(3, "TEMPERATURAMAXIMA").toDouble(), 30);
@@ -198,6 +211,8 @@ TEST_F(DialogoServicoTeste, SensorSemIpMantemODialogoAbertoSemGravarNada) {
     EXPECT_EQ(ListaSensores().QuantidadeLinhas(), 2);
 }
 
+// "Cancelar" asks before throwing edits away and, having written nothing, reloads nothing; the service
+// goes on reading the sensors while the dialog is open.
 TEST_F(DialogoServicoTeste, CancelarDescartaAEdicao) {
     ComDialogo([&](TFRMConfigurar& d) {
         auto& s = d.Sensores();
@@ -207,11 +222,15 @@ TEST_F(DialogoServicoTeste, CancelarDescartaAEdicao) {
         Esperar(d);
         EXPECT_FALSE(d.isVisible());
     });
+    EXPECT_EQ(ligacao->Mensagens(),
+              QStringList{QString::fromUtf8("Descartar as alterações feitas nas configurações?")});
     ComDialogo([&](TFRMConfigurar& d) {
         EXPECT_EQ(d.Sensores().Linhas().at(0).NomeSensor, "Camara 1");
-        EXPECT_EQ(Filho<QSpinBox>(d, "sedTempo")->value(), 1);  // "0" shows the arrows' minimum
+        EXPECT_EQ(Filho<QSpinBox>(d, "sedTempo")->value(), 0);  // as stored, below the arrows' minimum
     });
     EXPECT_EQ(Configuracao().value("TEMPO"), "0");
+    const QByteArray log = pasta.LerBytes("LOGSERVER.txt");
+    EXPECT_FALSE(log.contains("Leitura dos sensores - desativada")) << log.toStdString();
 }
 
 TEST_F(DialogoServicoTeste, TestarSensorNoSimuladorENumEnderecoMudo) {
@@ -278,6 +297,9 @@ TEST_F(DialogoServicoTeste, ServicoQueSomeDuranteOSalvarDeixaODialogoAberto) {
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(Filho<QSpinBox>(d, "sedTempo")->value(), 13);  // not reloaded: nothing shown as saved
         EXPECT_TRUE(Filho<QPushButton>(d, "abnOk")->isEnabled());
+        ASSERT_FALSE(ligacao->Mensagens().isEmpty());
+        EXPECT_TRUE(ligacao->Mensagens().last().startsWith(QString::fromUtf8("Nada foi gravado")))
+            << ligacao->Mensagens().last().toStdString();
 
         // A test that cannot be sent: the waiting window stays and says so; closing it gives the dialog back.
         Filho<QLineEdit>(d, "sedSmtpServer")->setText("127.0.0.1");
@@ -295,8 +317,76 @@ TEST_F(DialogoServicoTeste, ServicoQueSomeDuranteOSalvarDeixaODialogoAberto) {
         espera->reject();
         EXPECT_TRUE(Filho<QTabWidget>(d, "PageControl1")->isEnabled());
         EXPECT_TRUE(Filho<QPushButton>(d, "abnOk")->isEnabled());
+
+        // The service is back: "Ok" reconnects first, then saves the edits kept on screen.
+        Escolher(d, "scbNotEmail", QString::fromUtf8("NÃO"));
+        const auto iniciados = [&] {
+            return pasta.LerLinhas(QStringLiteral("LOGSERVER.txt"))
+                .filter(QStringLiteral("Iniciado "))
+                .size();
+        };
+        const auto antes = iniciados();
+        servico = std::make_unique<TProcessoServico>(pasta);
+        ASSERT_TRUE(servico->Iniciar());
+        ASSERT_TRUE(EsperarAte([&] { return iniciados() > antes; }, 120000))
+            << servico->Stderr().toStdString();
+        // Started, and answering on its port.
+        ASSERT_TRUE(EsperarAte(
+            [&] {
+                try {
+                    return !Configuracao().isEmpty();
+                } catch (const std::exception&) {
+                    return false;
+                }
+            },
+            120000));
+        Filho<QPushButton>(d, "abnOk")->click();
+        Esperar(d);
+        EXPECT_FALSE(d.isVisible());
     });
     EXPECT_TRUE(pasta.LerBytes("LOGCLIENT.txt").contains("[Exception]: "));
+    EXPECT_EQ(Configuracao().value("TEMPO"), "13");
+}
+
+// A write the service refuses in the middle of a save (here a limit its column cannot hold, past the
+// dialog's checks) stops the save: the service gets back what it had, sensors and settings alike, its
+// reading is switched on again, and the operator is told; the edits stay on screen.
+TEST_F(DialogoServicoTeste, GravacaoRecusadaNoMeioDevolveOQueOServicoTinha) {
+    ComDialogo([&](TFRMConfigurar& d) {
+        Filho<QSpinBox>(d, "sedTempo")->setValue(13);
+        auto& s = d.Sensores();
+        EXPECT_TRUE(s.setData(s.index(0, TModeloSensores::kNome), "Vacinas"));
+        s.ControlarValidacaoTelaSensor(false);
+        EXPECT_TRUE(s.setData(s.index(1, TModeloSensores::kTpMin), "1e18"));
+        s.ControlarValidacaoTelaSensor(true);
+        Filho<QPushButton>(d, "abnOk")->click();
+        Esperar(d);
+        EXPECT_TRUE(d.isVisible());
+        ASSERT_EQ(ligacao->Mensagens().size(), 1) << ligacao->Mensagens().join('|').toStdString();
+        EXPECT_TRUE(ligacao->Mensagens().last().startsWith(
+            QString::fromUtf8("A configuração não foi gravada: o serviço não aceitou o sensor 2 (Camara 2)")))
+            << ligacao->Mensagens().last().toStdString();
+        EXPECT_EQ(Filho<QSpinBox>(d, "sedTempo")->value(), 13);
+        EXPECT_EQ(d.Sensores().Linhas().at(0).NomeSensor, "Vacinas");
+        EXPECT_TRUE(Filho<QPushButton>(d, "abnOk")->isEnabled());
+    });
+    EXPECT_EQ(Configuracao().value("TEMPO"), "0");
+    const TTabelaRemota sensores = ListaSensores();
+    ASSERT_EQ(sensores.QuantidadeLinhas(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(sensores.Valor(i, "SENSOR").toInt(), i + 1);
+        EXPECT_EQ(sensores.Valor(i, "NOMESENSOR").toString().trimmed(),
+                  QStringLiteral("Camara %1").arg(i + 1));
+        EXPECT_DOUBLE_EQ(sensores.Valor(i, "TEMPERATURAMINIMA").toDouble(), 2);
+        EXPECT_DOUBLE_EQ(sensores.Valor(i, "TEMPERATURAMAXIMA").toDouble(), 30);
+    }
+    ASSERT_TRUE(EsperarAte(
+        [&] {
+            const QByteArray log = pasta.LerBytes("LOGSERVER.txt");
+            return log.lastIndexOf("Leitura dos sensores - ativada") >
+                   log.lastIndexOf("Leitura dos sensores - desativada");
+        },
+        30000));
 }
 
 }  // namespace

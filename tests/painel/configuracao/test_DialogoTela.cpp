@@ -10,6 +10,8 @@
 #include <QTableView>
 #include <QTime>
 #include <QToolButton>
+#include <QWheelEvent>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include "AplicacaoTeste.h"
@@ -19,6 +21,7 @@
 #include "RegrasEdicao.h"
 #include "SessaoServico.h"
 #include "TabelaRemota.h"
+#include "TraducaoQt.h"
 #include "UntIdioma.h"
 
 namespace {
@@ -30,7 +33,7 @@ class DialogoTela : public ::testing::Test {
         Aplicacao();
         UntIdioma::DefinirRespostaMensagem([this](QMessageBox& caixa) {
             mensagens << caixa.text();
-            return QMessageBox::Ok;
+            return resposta;
         });
         sensores = TTabelaRemota({{"SENSOR", TipoColuna::Inteiro},
                                   {"NOMESENSOR", TipoColuna::Texto, 20},
@@ -78,6 +81,7 @@ class DialogoTela : public ::testing::Test {
     TTabelaRemota sensores, emails, sms, provedores;
     QHash<QString, QString> cache;
     QStringList mensagens;
+    QMessageBox::StandardButton resposta = QMessageBox::Ok;  // the answer of every message box
     TPastaTeste pasta;
     std::unique_ptr<TSessaoServico> sessao;
 };
@@ -250,6 +254,129 @@ TEST_F(DialogoTela, RotulosEBotoesCabemEmCadaPagina) {
         }
     }
     EXPECT_GE(n, 15);
+}
+
+// Stored values outside the arrows' ranges are shown as stored (the web server's port, a recording
+// interval of 0), so that a save does not move them.
+TEST_F(DialogoTela, ValoresGuardadosForaDaFaixaSaoMostradosComoEstao) {
+    cache["PORTASERVWWW"] = "41583";
+    cache["TEMPO"] = "0";
+    TFRMConfigurar d(Sessao(), Titulo());
+    d.show();
+    EXPECT_EQ(d.findChild<QSpinBox*>("sedwwwPorta")->value(), 41583);
+    EXPECT_EQ(d.findChild<QSpinBox*>("sedTempo")->value(), 0);
+    // Leaving the untouched port's box says nothing: it is written only when changed.
+    mensagens.clear();
+    QFocusEvent saida(QEvent::FocusOut);
+    QApplication::sendEvent(d.findChild<QSpinBox*>("sedwwwPorta"), &saida);
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+}
+
+// Esc (and the close button) with edits on screen asks before throwing them away; without edits it
+// closes at once.
+TEST_F(DialogoTela, EscPerguntaAntesDeDescartarAsEdicoes) {
+    TFRMConfigurar d(Sessao(), Titulo());
+    d.show();
+    mensagens.clear();
+    QTest::keyClick(&d, Qt::Key_Escape);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_TRUE(mensagens.isEmpty());
+
+    d.show();
+    d.findChild<QSpinBox*>("sedTempo")->setValue(9);
+    resposta = QMessageBox::Cancel;
+    QTest::keyClick(&d, Qt::Key_Escape);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(mensagens, QStringList{QString::fromUtf8("Descartar as alterações feitas nas configurações?")});
+    EXPECT_EQ(d.findChild<QSpinBox*>("sedTempo")->value(), 9);
+    resposta = QMessageBox::Ok;
+    QTest::keyClick(&d, Qt::Key_Escape);
+    EXPECT_FALSE(d.isVisible());
+}
+
+// A refused cell keeps what was typed, in its editor, for correction; the name editor stops at the
+// column's 20 characters.
+TEST_F(DialogoTela, CelulaRecusadaVoltaAoEditorComOTextoDigitado) {
+    TFRMConfigurar d(Sessao(), Titulo());
+    d.show();
+    QApplication::setActiveWindow(&d);
+    auto* grade = d.findChild<QTableView*>("DDBNomeSensores");
+    auto& m = d.Sensores();
+    // The open editor: the grid's visible line box (a closed one lingers until deleted).
+    const auto editor = [&]() -> QLineEdit* {
+        for (QLineEdit* e : grade->viewport()->findChildren<QLineEdit*>()) {
+            if (e->isVisible()) {
+                return e;
+            }
+        }
+        return nullptr;
+    };
+
+    const QModelIndex nome = m.index(0, TModeloSensores::kNome);
+    grade->setCurrentIndex(nome);
+    grade->edit(nome);
+    ASSERT_TRUE(EsperarAte([&] { return editor() != nullptr; }, 5000));
+    EXPECT_EQ(editor()->maxLength(), 20);
+    QTest::keyClick(editor(), Qt::Key_Escape);
+    ASSERT_TRUE(EsperarAte([&] { return editor() == nullptr; }, 5000));
+
+    mensagens.clear();
+    const QModelIndex minima = m.index(0, TModeloSensores::kTpMin);
+    grade->setCurrentIndex(minima);
+    grade->edit(minima);
+    ASSERT_TRUE(EsperarAte([&] { return editor() != nullptr; }, 5000));
+    editor()->setText("nan");
+    QTest::keyClick(editor(), Qt::Key_Return);  // the view commits on its next turn
+    ASSERT_TRUE(EsperarAte([&] { return !mensagens.isEmpty(); }, 5000));
+    EXPECT_EQ(mensagens,
+              QStringList{QString::fromUtf8("\"nan\" não é um número: digite, por exemplo, 2,5.")});
+    ASSERT_TRUE(EsperarAte([&] { return editor() != nullptr && editor()->text() == "nan"; }, 5000));
+    EXPECT_EQ(*m.Linhas().at(0).TemperaturaMinima, 2.0);
+    editor()->setText(QLocale().toString(2.25, 'f', 2));
+    QTest::keyClick(editor(), Qt::Key_Return);
+    EXPECT_TRUE(EsperarAte([&] { return *m.Linhas().at(0).TemperaturaMinima == 2.25; }, 5000));
+    EXPECT_EQ(mensagens.size(), 1);
+}
+
+// A wheel passing over "Quantidade de sensores" changes nothing; lowering the count asks first, and
+// raising it again brings the rows back as they were.
+TEST_F(DialogoTela, QuantidadeDeSensoresNaoMudaPelaRodaNemSemPerguntar) {
+    TFRMConfigurar d(Sessao(), Titulo());
+    d.show();
+    auto* qtde = d.findChild<QSpinBox*>("sedQtdeTermo");
+    d.findChild<QTableView*>("DDBNomeSensores")->setFocus();
+    for (int i = 0; i < 2; ++i) {
+        QWheelEvent roda(QPointF(5, 5), qtde->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(qtde, &roda);
+    }
+    EXPECT_EQ(qtde->value(), 2);
+    EXPECT_EQ(qtde->focusPolicy(), Qt::StrongFocus);
+
+    mensagens.clear();
+    resposta = QMessageBox::Cancel;
+    qtde->setValue(1);
+    EXPECT_EQ(qtde->value(), 2);
+    EXPECT_EQ(d.Sensores().rowCount(), 2);
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_TRUE(mensagens[0].startsWith(QString::fromUtf8("Retirar o sensor 2 da lista?")))
+        << mensagens[0].toStdString();
+    resposta = QMessageBox::Ok;
+    qtde->setValue(1);
+    EXPECT_EQ(d.Sensores().rowCount(), 1);
+    qtde->setValue(3);
+    ASSERT_EQ(d.Sensores().rowCount(), 3);
+    EXPECT_EQ(d.Sensores().Linhas().at(1).NomeSensor, "Sala de vacinas");
+    EXPECT_EQ(d.Sensores().Linhas().at(1).IP, "192.168.1.101");
+}
+
+// Qt's own windows (the folder chooser) speak the user's language.
+TEST(TraducaoQt, TextosDoQtNoIdiomaDoUsuario) {
+    Aplicacao();
+    const QString antes = QCoreApplication::translate("QFileDialog", "Look in:");
+    ASSERT_TRUE(TraducaoQt::Instalar(QLocale(QLocale::Portuguese, QLocale::Brazil)));
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), antes);
+    EXPECT_TRUE(TraducaoQt::Instalar(QLocale(QLocale::Portuguese, QLocale::Brazil)));  // once
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
+#include <functional>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "PlanoGravacao.h"
@@ -145,7 +148,7 @@ TEST(PlanoGravacao, CredenciaisWebEBloqueios) {
     d.valores["WWWUSUARIO"] = "";
     d.valores["WWWSENHA"] = "";
     EXPECT_STREQ(PlanoGravacao::ChecarBloqueio(d).chave, "cstErroUsuSenhaWeb");
-    EXPECT_FALSE(PlanoGravacao::ChecarBloqueio(d).manterAberto);
+    EXPECT_TRUE(PlanoGravacao::ChecarBloqueio(d).manterAberto);  // the edits stay for correction
     d.valores["WWWSENHA"] = "segredo";
     EXPECT_EQ(PlanoGravacao::ChecarBloqueio(d).chave, nullptr);
     EXPECT_TRUE(Roteiro(PlanoGravacao::Montar(d)).contains("WWWSENHA=segredo"));
@@ -159,6 +162,173 @@ TEST(PlanoGravacao, CredenciaisWebEBloqueios) {
     EXPECT_STREQ(PlanoGravacao::ChecarBloqueio(d).chave, "cstFaixaUmidValida");
     d.sensores[0].TemperaturaMinima.reset();
     EXPECT_STREQ(PlanoGravacao::ChecarBloqueio(d).chave, "cstFaixaTempValida");
+}
+
+// What the service's settings would be after writing every step of "d".
+PlanoGravacao::TEstadoServico Servico(const PlanoGravacao::TDados& d) {
+    PlanoGravacao::TEstadoServico e;
+    for (const TPasso& p : PlanoGravacao::Montar(d)) {
+        if (p.metodo == "SetGravarConfiguracao") {
+            e.chaves.insert(p.argumentos.value(0).toString(), p.argumentos.value(1).toString());
+        }
+    }
+    e.sensores = d.sensores;
+    e.emails = d.emails;
+    e.sms = d.sms;
+    return e;
+}
+
+// Values stored outside the controls' ranges and limits with two decimals, as an administrator left them.
+PlanoGravacao::TDados Carregados() {
+    auto d = Dados();
+    d.valores["PORTASERVWWW"] = "41583";
+    d.valores["TEMPO"] = "0";
+    d.valores["HORAMINUTOPADRAO"] = "12 H";
+    d.sensores[0].TemperaturaMinima = 2.25;
+    d.sensores[0].UmidadeMaxima = 80.45;
+    return d;
+}
+
+// A save writes what the operator changed and nothing else: untouched limits keep their two decimals,
+// stored values outside the controls' ranges stay, and what another administrator saved meanwhile stays.
+TEST(PlanoGravacao, SoOQueMudouEhGravado) {
+    const auto carregados = Carregados();
+    const auto servico = Servico(carregados);
+    struct Caso {
+        const char* nome;
+        std::function<void(PlanoGravacao::TDados&, PlanoGravacao::TEstadoServico&)> mudar;
+        QStringList esperado;
+    };
+    const Caso casos[] = {
+        {"nada mudou", [](auto&, auto&) {}, {}},
+        {"so o intervalo de gravacao", [](auto& d, auto&) { d.valores["TEMPO"] = "5"; }, {"TEMPO=5"}},
+        {"o nome de um sensor",
+         [](auto& d, auto&) { d.sensores[0].NomeSensor = "Vacinas"; },
+         {"SetGravarDadosSensor(E,,,,,,,,,,)",
+          "SetGravarDadosSensor(I,1,Vacinas,2,25,8,5,20,0,80,45,10.0.0.1,8204,,N)"}},
+        {"outro administrador mudou o intervalo", [](auto&, auto& s) { s.chaves["TEMPO"] = "7"; }, {}},
+        {"chave fixa diferente no servico",
+         [](auto&, auto& s) { s.chaves["PORTAPADRAOPROSENSOR"] = "1234"; },
+         {"PORTAPADRAOPROSENSOR=8204"}},
+        {"formato de hora escolhido",
+         [](auto& d, auto&) { d.valores["HORAMINUTOPADRAO"] = "24 H"; },
+         {"HORAMINUTOPADRAO=24 H"}},
+    };
+    for (const Caso& c : casos) {
+        auto atuais = carregados;
+        auto s = servico;
+        c.mudar(atuais, s);
+        EXPECT_EQ(Roteiro(PlanoGravacao::Alteracoes(atuais, carregados, s)), c.esperado) << c.nome;
+    }
+}
+
+// A save that stops gives back what the service held for everything up to the failed step: each key as
+// it was, and a list touched as a whole.
+TEST(PlanoGravacao, RestauracaoDevolveOQueOServicoTinha) {
+    const auto carregados = Carregados();
+    const auto antes = Servico(carregados);
+    auto atuais = carregados;
+    atuais.valores["TEMPO"] = "5";
+    atuais.sensores[0].NomeSensor = QString::fromUtf8("Câmara 1");
+    const QList<TPasso> passos = PlanoGravacao::Alteracoes(atuais, carregados, antes);
+    ASSERT_EQ(Roteiro(passos),
+              (QStringList{"TEMPO=5", "SetGravarDadosSensor(E,,,,,,,,,,)",
+                           QString::fromUtf8(
+                               "SetGravarDadosSensor(I,1,Câmara 1,2,25,8,5,20,0,80,45,10.0.0.1,8204,,N)")}));
+    EXPECT_EQ(Roteiro(PlanoGravacao::Restauracao(passos, 0, antes, ",")), QStringList{"TEMPO=0"});
+    EXPECT_EQ(Roteiro(PlanoGravacao::Restauracao(passos, 2, antes, ",")),
+              (QStringList{"TEMPO=0", "SetGravarDadosSensor(E,,,,,,,,,,)",
+                           "SetGravarDadosSensor(I,1,Camara,2,25,8,5,20,0,80,45,10.0.0.1,8204,,N)"}));
+}
+
+TEST(PlanoGravacao, LimitesGravadosComAsCasasQueTem) {
+    const struct {
+        double valor;
+        const char* texto;
+    } casos[] = {{2.25, "2,25"},   {8.75, "8,75"},   {8, "8,0"},
+                 {-10.5, "-10,5"}, {99.98, "99,98"}, {20.55, "20,55"}};
+    for (const auto& c : casos) {
+        EXPECT_EQ(PlanoGravacao::TextoLimite(c.valor, ","), c.texto) << c.valor;
+    }
+    EXPECT_EQ(PlanoGravacao::TextoLimite(std::nullopt, ","), "");
+}
+
+// Input the service cannot use stops the save before anything is written, naming the field.
+TEST(PlanoGravacao, BloqueiosDoQueOServicoNaoUsa) {
+    struct Caso {
+        const char* nome;
+        std::function<void(PlanoGravacao::TDados&)> mudar;
+        const char* chave;
+        QStringList argumentos;
+        const char* foco;
+    };
+    const Caso casos[] = {
+        {"porta smtp 70000",
+         [](auto& d) { d.valores["SMTPPORTA"] = "70000"; },
+         "cstPortaSmtpInvalida",
+         {},
+         "sedPortaSmtp"},
+        {"porta smtp 0",
+         [](auto& d) { d.valores["SMTPPORTA"] = "0"; },
+         "cstPortaSmtpInvalida",
+         {},
+         "sedPortaSmtp"},
+        {"remetente com CR LF",
+         [](auto& d) { d.valores["EMAILDEPAD"] = "alarme@exemplo.com\r\nBcc: x@y.z"; },
+         "cstEmailOrigemControle",
+         {},
+         "sedEmailDePad"},
+        {"discador 300.1.1.1",
+         [](auto& d) { d.valores["IPDISCADOR"] = "300.  1.  1.  1"; },
+         "cstIpInvalido",
+         {"Ip Discador"},
+         "sedIpDiscador"},
+        {"modulo 127.58.7.",
+         [](auto& d) { d.valores["IPMODULOREMOTO"] = "127. 58.  7.   "; },
+         "cstIpInvalido",
+         {"Ip Modulo Remoto"},
+         "sedIpModuloRemoto"},
+        {"sensor 300.1.1.1",
+         [](auto& d) { d.sensores[0].IP = "300.1.1.1"; },
+         "cstIpInvalido",
+         {"Sensor 1"},
+         "DDBNomeSensores"},
+        {"nome de sensor fora do latin1",
+         [](auto& d) { d.sensores[0].NomeSensor = QString::fromUtf8("Câmara fria Ω €"); },
+         "cstCaractereInvalido",
+         {QString::fromUtf8("Ω"), "Nome do Sensor 1"},
+         "DDBNomeSensores"},
+        {"conta de e-mail Ωmega",
+         [](auto& d) {
+             d.emails = {{QString::fromUtf8("Ωmega"), "a@exemplo.com"}};
+         },
+         "cstCaractereInvalido",
+         {QString::fromUtf8("Ω"), "Nome da conta"},
+         "DBGridEmail"},
+        {"mensagem com travessao",
+         [](auto& d) { d.mensagemEmail = {QString::fromUtf8("Câmara — verifique")}; },
+         "cstCaractereInvalido",
+         {QString::fromUtf8("—"), "Mensagem para e-mail"},
+         "SemMensemail"},
+        {"servidor smtp com emoji",
+         [](auto& d) { d.valores["SMTPSERVER"] = QString::fromUtf8("smtp😀.com"); },
+         "cstCaractereInvalido",
+         {QString::fromUtf8("😀"), QString::fromUtf8("Servidor padrão smtp")},
+         "sedSmtpServer"},
+    };
+    for (const Caso& c : casos) {
+        auto d = Dados();
+        d.valores["NOTIFICAREMAIL"] = "SIM";
+        d.valores["SMTPPORTA"] = "587";
+        d.valores["EMAILDEPAD"] = "alarme@exemplo.com";
+        ASSERT_EQ(PlanoGravacao::ChecarBloqueio(d).chave, nullptr) << c.nome;
+        c.mudar(d);
+        const auto b = PlanoGravacao::ChecarBloqueio(d);
+        EXPECT_STREQ(b.chave, c.chave) << c.nome;
+        EXPECT_EQ(b.argumentos, c.argumentos) << c.nome;
+        EXPECT_EQ(b.foco, c.foco) << c.nome;
+        EXPECT_TRUE(b.manterAberto) << c.nome;
+    }
 }
 
 }  // namespace

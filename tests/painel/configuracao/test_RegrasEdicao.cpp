@@ -1,3 +1,5 @@
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "RegrasEdicao.h"
@@ -78,8 +80,12 @@ TEST(RegrasEdicao, EnderecoDosSensores) {
         {"endereco novo", "10.0.0.9", 3, nullptr},
         {"so os pontos", "   .   .   .   ", 1, "cstSensorIPNaoPreenchido"},
         {"vazio", "", 1, "cstSensorIPNaoPreenchido"},
-        {"com letras", "10.0.a.1", 1, "cstSensorIPNaoPreenchido"},
-        {"sem pontos", "10001", 1, "cstSensorIPNaoPreenchido"},
+        {"com letras", "10.0.a.1", 1, "cstSensorIPInvalido"},
+        {"sem pontos", "10001", 1, "cstSensorIPInvalido"},
+        {"parte acima de 255", "300.1.1.1", 1, "cstSensorIPInvalido"},
+        {"ultima parte vazia", "127.58.7.", 1, "cstSensorIPInvalido"},
+        {"cinco partes", "10.0.0.1.5", 1, "cstSensorIPInvalido"},
+        {"zeros da mascara", "010.000.000.009", 3, nullptr},
     };
     for (const Caso& c : casos) {
         EXPECT_EQ(S(ChecarIp(c.ip, c.sensor, mem)), S(c.esperado)) << c.nome;
@@ -161,12 +167,62 @@ TEST(ValoresConfigurar, ChavesAusentesOuComOutroTexto) {
         {"LOGTEMPTXT", ""},           {"ALERTARUMIDADE", nao},         {"GRAUTEMPEXTENSO", nao},
         {"NOTIFICAREMAIL", ""},       {"SMSLIMITECREDITO1", "1500"},   {"SMSLIMITECREDITO2", "10"},
         {"TEMPORESMS", "2"},          {"TEMPOBEEPJANELAPOPUP", "1"},   {"QTDEACIONARDIS", "1"},
-        {"PORTASERVWWW", "80"},
+        {"PORTASERVWWW", "70"},  // stored outside the arrows' range: shown as stored, not moved
     };
     for (const Caso& c : casos) {
         EXPECT_EQ(m.value(c.chave), c.esperado) << c.chave;
     }
     EXPECT_EQ(ValoresConfigurar::Mostrado(*ValoresConfigurar::Controle("LOGTEMPTXT"), ""), nao);
+    EXPECT_EQ(ValoresConfigurar::Mostrado(*ValoresConfigurar::Controle("PORTASERVWWW"), "41583"), "41583");
+    EXPECT_EQ(ValoresConfigurar::Mostrado(*ValoresConfigurar::Controle("TEMPO"), "0"), "0");
+}
+
+// What the service cannot store is refused where it is typed: numbers that are no numbers, limits with
+// more decimals than the service keeps, names beyond the column or outside ISO 8859-1.
+TEST(RegrasEdicao, NumerosQueOServicoGuarda) {
+    struct Caso {
+        const char* texto;
+        std::optional<double> limite;  // LerLimite
+    } casos[] = {
+        {"2,25", 2.25},  {"8.75", 8.75}, {" -10,5 ", -10.5}, {"99,98", 99.98}, {"20.556", 20.56},
+        {"nan", {}},     {"NaN", {}},    {"inf", {}},        {"-inf", {}},     {"1e999", {}},
+        {"1.000,5", {}}, {"abc", {}},    {"", {}},           {"  ", {}},       {"2,2,5", {}},
+    };
+    for (const Caso& c : casos) {
+        const Valor v = LerLimite(QString::fromUtf8(c.texto));
+        ASSERT_EQ(v.has_value(), c.limite.has_value()) << c.texto;
+        if (v) {
+            EXPECT_DOUBLE_EQ(*v, *c.limite) << c.texto;
+        }
+    }
+}
+
+TEST(RegrasEdicao, NomesETextosQueOServicoGuarda) {
+    struct Caso {
+        const char* nome;
+        const char* esperado;
+        QStringList argumentos;
+    } casos[] = {
+        {"Câmara fria 2", nullptr, {}},
+        {"12345678901234567890", nullptr, {}},
+        {"123456789012345678901", "cstNomeSensorLimite", {"20"}},
+        {"Câmara fria Ω €", "cstCaractereInvalido", {"Ω", "Nome do Sensor"}},
+        {"Vacinas 😀", "cstCaractereInvalido", {"😀", "Nome do Sensor"}},
+        {"Sala—2", "cstCaractereInvalido", {"—", "Nome do Sensor"}},
+    };
+    for (const Caso& c : casos) {
+        const TRecusa r = ChecarNomeSensor(QString::fromUtf8(c.nome));
+        EXPECT_EQ(S(r), S(c.esperado)) << c.nome;
+        EXPECT_EQ(r.argumentos, c.argumentos) << c.nome;
+    }
+}
+
+TEST(RegrasEdicao, ContaComNomeRepetido) {
+    const QStringList outras = {QString::fromUtf8("Plantão Câmara"), "Gerente"};
+    EXPECT_STREQ(ChecarContaDuplicada(QString::fromUtf8("Plantão Câmara"), outras), "cstContaDuplicada");
+    EXPECT_STREQ(ChecarContaDuplicada(QString::fromUtf8(" plantão câmara "), outras), "cstContaDuplicada");
+    EXPECT_EQ(ChecarContaDuplicada(QString::fromUtf8("Plantão Câmara 2"), outras), nullptr);
+    EXPECT_EQ(ChecarContaDuplicada("Gerente", {}), nullptr);
 }
 
 TEST(ValoresConfigurar, RegrasDasCaixas) {

@@ -50,6 +50,51 @@ TEST(ModeloSensores, AumentarEDiminuirAQuantidade) {
     EXPECT_EQ(m.Linhas()[1].NomeSensor, "Camara 2");
 }
 
+// Lowering the count and raising it again within the dialog gives the rows back as they were.
+TEST(ModeloSensores, QuantidadeReduzidaEAumentadaDevolveAsLinhas) {
+    TModeloSensores m;
+    m.DefinirLinhas(
+        {Sensor(1, "10.0.0.1"), Sensor(2, "10.0.0.2"), Sensor(3, "10.0.0.3"), Sensor(4, "10.0.0.4", false)});
+    m.Redimensionar(2);
+    EXPECT_EQ(m.MaiorNumero(), 2);
+    m.Redimensionar(3);
+    EXPECT_EQ(m.Linhas()[2].NomeSensor, "Camara 3");
+    m.Redimensionar(5);
+    ASSERT_EQ(m.rowCount(), 5);
+    EXPECT_EQ(m.Linhas()[3].IP, "10.0.0.4");
+    EXPECT_FALSE(m.Linhas()[3].StatusBoolean);
+    EXPECT_EQ(m.Linhas()[4].NomeSensor, "5");  // a number never loaded gets the defaults
+}
+
+// Limits keep the service's two decimals through the grid: shown, stored and written as typed.
+TEST(ModeloSensores, LimitesComDuasCasas) {
+    TModeloSensores m;
+    m.DefinirLocal(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    m.DefinirLinhas({Sensor(1, "10.0.0.1")});
+    m.ControlarValidacaoTelaSensor(true);
+    const struct {
+        int coluna;
+        const char* digitado;
+        const char* mostrado;
+        double guardado;
+    } casos[] = {
+        {TModeloSensores::kTpMin, "2,25", "2,25", 2.25},
+        {TModeloSensores::kTpMax, "8.75", "8,75", 8.75},
+        {TModeloSensores::kUmMin, "20,55", "20,55", 20.55},
+        {TModeloSensores::kUmMax, "99,98", "99,98", 99.98},
+        {TModeloSensores::kTpMax, "9", "9,0", 9.0},
+    };
+    for (const auto& c : casos) {
+        const auto i = m.index(0, c.coluna);
+        ASSERT_TRUE(m.setData(i, c.digitado)) << c.digitado;
+        EXPECT_EQ(m.data(i).toString(), c.mostrado);
+    }
+    const TLinhaSensor& l = m.Linhas()[0];
+    EXPECT_DOUBLE_EQ(*l.TemperaturaMinima, 2.25);
+    EXPECT_DOUBLE_EQ(*l.UmidadeMinima, 20.55);
+    EXPECT_DOUBLE_EQ(*l.UmidadeMaxima, 99.98);
+}
+
 TEST(ModeloSensores, ChecagensSoComAValidacaoLigada) {
     TModeloSensores m;
     m.DefinirLocal(QLocale::c());
@@ -65,11 +110,16 @@ TEST(ModeloSensores, ChecagensSoComAValidacaoLigada) {
     EXPECT_FALSE(m.setData(ip1, " 10.  0.  0.  2"));
     EXPECT_TRUE(m.setData(ip1, "10.0.0.1"));
     EXPECT_FALSE(m.setData(tmin, "-10,1"));
-    EXPECT_FALSE(m.setData(tmin, "abc"));  // pasted text: the field reads as empty
+    EXPECT_FALSE(m.setData(tmin, "abc"));
+    EXPECT_FALSE(m.setData(tmin, "nan"));  // every comparison with NaN would pass
+    EXPECT_FALSE(m.setData(m.index(0, TModeloSensores::kNome), QString::fromUtf8("Câmara fria Ω €")));
+    EXPECT_FALSE(m.setData(m.index(0, TModeloSensores::kNome), "123456789012345678901"));
     EXPECT_TRUE(m.setData(tmin, "-5,0"));
     EXPECT_EQ(m.data(tmin).toString(), "-5.0");
-    EXPECT_EQ(recusas, (QStringList{"cstSensorIPOutroSensor", "cstTemperaturaMinPermitida",
-                                    "cstTemperaturaMinPreenchida"}));
+    EXPECT_EQ(recusas,
+              (QStringList{"cstSensorIPOutroSensor", "cstTemperaturaMinPermitida", "cstNumeroInvalido",
+                           "cstNumeroInvalido", "cstCaractereInvalido", "cstNomeSensorLimite"}));
+    EXPECT_EQ(m.Linhas()[0].NomeSensor, "Camara 1");
     // A refused address leaves the address-check table as it was.
     EXPECT_EQ(m.MemValidarIpSensor().at(0).IP, "10.0.0.1");
     EXPECT_TRUE(m.setData(m.index(1, TModeloSensores::kMonitorar), Qt::Unchecked, Qt::CheckStateRole));
@@ -92,9 +142,23 @@ TEST(ListaDestinatarios, LimitesDeLinhas) {
         [](const QStringList& c) { return RegrasEdicao::ChecarLinhaSms(c[0], c[2], c[1]); });
     for (int i = 0; i < 3; ++i) {
         ASSERT_EQ(sms.Nova(), nullptr);
-        ASSERT_EQ(sms.Salvar({"Joao", "11", "99998888"}), nullptr);
+        ASSERT_EQ(sms.Salvar({QStringLiteral("Joao %1").arg(i), "11", "99998888"}), nullptr);
     }
     EXPECT_STREQ(sms.Nova(), "cstLimiteContaSms");
+}
+
+// The service keeps one row per account name: a second "Plantão Câmara" would replace the first.
+TEST(ListaDestinatarios, NomeDeContaRepetidoRecusado) {
+    TListaDestinatarios emails(
+        {"NomeConta", "dsPara"}, RegrasEdicao::ChecarInsercaoEmail,
+        [](const QStringList& c) { return RegrasEdicao::ChecarLinhaEmail(c[0], c[1]); });
+    ASSERT_EQ(emails.Nova(), nullptr);
+    ASSERT_EQ(emails.Salvar({QString::fromUtf8("Plantão Câmara"), "a@exemplo.com"}), nullptr);
+    ASSERT_EQ(emails.Nova(), nullptr);
+    EXPECT_STREQ(emails.Salvar({QString::fromUtf8("plantão câmara "), "b@exemplo.com"}), "cstContaDuplicada");
+    EXPECT_TRUE(emails.Editando());
+    EXPECT_EQ(emails.Salvar({QString::fromUtf8("Plantão Câmara 2"), "b@exemplo.com"}), nullptr);
+    EXPECT_EQ(emails.rowCount(), 2);
 }
 
 TEST(ListaDestinatarios, LinhaRecusadaFicaEmEdicaoECancelarARemove) {

@@ -264,6 +264,38 @@ TEST_F(CarregarConfiguracao, BancoAntigoAtualizadoUmaVezSegundaCargaNaoMuda) {
     EXPECT_EQ(Chaves(), configAntes);
 }
 
+// A save that lost sensor 1 (its insert refused after the erase) left rows 2, 3 and 4: each keeps its
+// own settings, sensor 4 stays monitored, and the gap is logged instead of being filled.
+TEST_F(CarregarConfiguracao, SensoresCarregadosPeloProprioNumero) {
+    CriarBancosNovos();
+    bancoConfiguracao->Executar("INSERT INTO CONFIGSISTEMA (DSCHAVE, CDVALOR) VALUES ('INICILIZAR', '0')");
+    for (int n : {4, 2, 3, 31}) {
+        bancoConfiguracao->Executar(
+            "INSERT INTO SENSOR (SENSOR, NOMESENSOR, TEMPERATURAMINIMA, "
+            "TEMPERATURAMAXIMA, IP, PORTA, STATUS) VALUES (:S, :N, :T, :M, :I, 8204, 'S')",
+            {{"S", n},
+             {"N", QString("Camara %1").arg(n)},
+             {"T", n + 0.25},
+             {"M", n + 10.75},
+             {"I", QString("10.0.0.%1").arg(n)}});
+    }
+    configuracao->CarregarConfiguracao(etapas);
+    EXPECT_EQ(configuracao->Parametros().tinQtdeSensor, 4);
+    ASSERT_EQ(etapas.sensores.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const TRegistroSensor& s = etapas.sensores[i];
+        EXPECT_EQ(s.Sensor, i + 2);
+        EXPECT_EQ(s.NomeSensor.trimmed(), QString("Camara %1").arg(i + 2));
+        EXPECT_DOUBLE_EQ(s.TemperaturaMinima, i + 2.25);
+        EXPECT_DOUBLE_EQ(s.TemperaturaMaxima, i + 12.75);
+        EXPECT_EQ(s.IP, QString("10.0.0.%1").arg(i + 2));
+    }
+    const QStringList linhas = Linhas();
+    EXPECT_TRUE(linhas.contains(QString::fromUtf8("Sensor 1 ausente na tabela SENSOR: não será monitorado")));
+    EXPECT_TRUE(linhas.contains(
+        QString::fromUtf8("Sensor 31 da tabela SENSOR ignorado: o número deve ser de 1 a 30")));
+}
+
 TEST_F(CarregarConfiguracao, ChavesForcadasVoltamAoPadrao) {
     CriarBancosNovos();
     configuracao->CarregarConfiguracao(etapas);

@@ -244,13 +244,25 @@ int TServicoFalso::AtualizarHorario(const TAutoria& autoria) {
     Registrar(QStringLiteral("AtualizarHorario"));
     return 200;
 }
-void TServicoFalso::EnviarEmailTeste(const QString& de, const QString& para, const QString& host,
-                                     const QString& porta, const QString& autenticacao,
-                                     const QString& usuario, const QString& senha, const QString& modoSsl,
-                                     const QString& tipoServidor, const QString& mensagem) {
+std::shared_future<QString> TServicoFalso::EnviarEmailTeste(
+    const QString& de, const QString& para, const QString& host, const QString& porta,
+    const QString& autenticacao, const QString& usuario, const QString& senha, const QString& modoSsl,
+    const QString& tipoServidor, const QString& mensagem) {
     Registrar("EnviarEmailTeste " + QStringList{de, para, host, porta, autenticacao, usuario, senha, modoSsl,
                                                 tipoServidor, mensagem}
                                         .join('|'));
+    std::scoped_lock trava(m_trava);
+    if (m_resultadoEmailTeste.valid()) {
+        return m_resultadoEmailTeste;
+    }
+    std::promise<QString> pronto;
+    pronto.set_value(QString());
+    return pronto.get_future().share();
+}
+
+void TServicoFalso::DefinirResultadoEmailTeste(std::shared_future<QString> resultado) {
+    std::scoped_lock trava(m_trava);
+    m_resultadoEmailTeste = std::move(resultado);
 }
 void TServicoFalso::EnviarSmsTeste(const QString& url, const QString& usuario, const QString& senha,
                                    const QString& numero, const QString& mensagem) {

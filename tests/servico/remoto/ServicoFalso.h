@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <functional>
+#include <future>
 #include <mutex>
 
 #include <QStringList>
@@ -30,6 +31,9 @@ class TServicoFalso : public IServicoRemoto {
     void DefinirSaldo(const QString& saldo);
     void DefinirBancoLeituras(std::function<QSqlDatabase()> banco);
     void DefinirSensores(QList<TRegistroSensor> sensores);
+    // The outcome of the following test mails: the future EnviarEmailTeste returns ("" sent); unset, it
+    // is ready at once with "".
+    void DefinirResultadoEmailTeste(std::shared_future<QString> resultado);
     // Delay inside ProcurarDispositivo, to let a second probe try to overtake.
     void DefinirDemoraProcura(int ms) { m_demoraProcura = ms; }
     int ProcurasSimultaneasMaximas() const { return m_maximoSimultaneas.load(); }
@@ -69,10 +73,11 @@ class TServicoFalso : public IServicoRemoto {
     int ProcurarDispositivo(const QString& tipo, const QString& ip, const QString& porta,
                             const QString& tempoLimite) override;
     int AtualizarHorario(const TAutoria& autoria) override;
-    void EnviarEmailTeste(const QString& de, const QString& para, const QString& host, const QString& porta,
-                          const QString& autenticacao, const QString& usuario, const QString& senha,
-                          const QString& modoSsl, const QString& tipoServidor,
-                          const QString& mensagem) override;
+    std::shared_future<QString> EnviarEmailTeste(const QString& de, const QString& para, const QString& host,
+                                                 const QString& porta, const QString& autenticacao,
+                                                 const QString& usuario, const QString& senha,
+                                                 const QString& modoSsl, const QString& tipoServidor,
+                                                 const QString& mensagem) override;
     void EnviarSmsTeste(const QString& url, const QString& usuario, const QString& senha,
                         const QString& numero, const QString& mensagem) override;
     // Checks the lines as the service's events log does, then records one call per event.
@@ -115,4 +120,5 @@ class TServicoFalso : public IServicoRemoto {
     std::atomic<int> m_demoraProcura{0};
     std::atomic<int> m_simultaneas{0};
     std::atomic<int> m_maximoSimultaneas{0};
+    std::shared_future<QString> m_resultadoEmailTeste;  // guarded by m_trava
 };

@@ -1,3 +1,5 @@
+#include <functional>
+#include <future>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -315,14 +317,61 @@ TEST_F(ServerMethods, OperacaoDesconhecidaNaoMudaNada) {
 TEST_F(ServerMethods, FalhaNaInclusaoNomeiaColunaEValor) {
     EXPECT_EQ(metodos.SetGravarDadosSensor("I", "4", "a", "1", "2", "3", "4", "", "oito", "", "S"), 401);
     EXPECT_EQ(metodos.SetGravarDadosSensor("I", "4", "a", "1", "", "3", "4", "", "8204", "", "S"), 401);
+    // NUMERIC(15,2) would store it wrapped around (-92233720368547760): refused instead.
+    EXPECT_EQ(metodos.SetGravarDadosSensor("I", "4", "a", "1e18", "2", "3", "4", "", "8204", "", "S"), 401);
     servico.Falhar("InserirSensor", "violação de chave");
     EXPECT_EQ(metodos.SetGravarDadosSensor("I", "4", "a", "1", "2", "3", "4", "", "8204", "", "S"), 401);
-    EXPECT_EQ(Log(),
-              (QStringList{
-                  QStringLiteral("Operação: I Campo: PORTAValor: oito 'oito' não é um número inteiro válido"),
-                  QStringLiteral("Operação: I Campo: TEMPERATURAMAXIMAValor:  '' não é um número válido"),
-                  QStringLiteral("Operação: I Campo: STATUSValor: S violação de chave")}));
+    EXPECT_EQ(
+        Log(),
+        (QStringList{
+            QStringLiteral("Operação: I Campo: PORTAValor: oito 'oito' não é um número inteiro válido"),
+            QStringLiteral("Operação: I Campo: TEMPERATURAMAXIMAValor:  '' não é um número válido"),
+            QStringLiteral("Operação: I Campo: TEMPERATURAMINIMAValor: 1e18 '1e18' está fora da faixa que "
+                           "a coluna guarda"),
+            QStringLiteral("Operação: I Campo: STATUSValor: S violação de chave")}));
     EXPECT_TRUE(servico.SensoresInseridos().isEmpty());
+}
+
+// A text the configuration database cannot hold is refused before anything is written, and the answer
+// says which character of which field; a call that does its work clears the reason.
+TEST_F(ServerMethods, TextoForaDoLatin1RecusadoComOMotivo) {
+    struct Caso {
+        const char* nome;
+        std::function<int()> chamar;
+        const char* motivo;
+    };
+    const Caso casos[] = {
+        {"nome do sensor",
+         [&] {
+             return metodos.SetGravarDadosSensor("I", "1", QString::fromUtf8("Câmara fria Ω €"), "2", "8",
+                                                 "20", "80", "10.0.0.1", "8204", "", "S");
+         },
+         "o caractere \"Ω\" de NOMESENSOR não pode ser gravado"},
+        {"conta de e-mail",
+         [&] { return metodos.SetGravarConfiguracao2(QString::fromUtf8("Ωmega"), "To", "a@exemplo.com"); },
+         "o caractere \"Ω\" de conta Ωmega não pode ser gravado"},
+        {"mensagem de e-mail",
+         [&] {
+             return metodos.SetGravarConfiguracao("MENSAGEMEMAIL", QString::fromUtf8("Câmara — verifique#"));
+         },
+         "o caractere \"—\" de MENSAGEMEMAIL não pode ser gravado"},
+        {"conta de SMS com emoji",
+         [&] {
+             return metodos.SetGravarConfiguracao3(QString::fromUtf8("Plantão 😀"), "To", "999998888", 11);
+         },
+         "o caractere \"😀\" de conta Plantão 😀 não pode ser gravado"},
+    };
+    for (const Caso& c : casos) {
+        EXPECT_EQ(c.chamar(), 401) << c.nome;
+        EXPECT_TRUE(metodos.Motivo().contains(QString::fromUtf8(c.motivo)))
+            << c.nome << ": " << metodos.Motivo().toStdString();
+    }
+    EXPECT_TRUE(servico.Chamadas().isEmpty()) << servico.Chamadas().join('|').toStdString();
+    EXPECT_TRUE(servico.SensoresInseridos().isEmpty());
+    EXPECT_EQ(metodos.SetGravarConfiguracao("MENSAGEMEMAIL", QString::fromUtf8("Câmara - verifique#")), 200);
+    EXPECT_TRUE(metodos.Motivo().isEmpty());
+    EXPECT_EQ(metodos.SetGravarDadosSensor("I", "4", "a", "1", "2", "3", "4", "", "oito", "", "S"), 401);
+    EXPECT_EQ(metodos.Motivo(), QString::fromUtf8("PORTA: 'oito' não é um número inteiro válido"));
 }
 
 // --- probe --------------------------------------------------------------------------------------
@@ -482,6 +531,41 @@ INSTANTIATE_TEST_SUITE_P(
         TCasoEmail{"tipo", Email(8),
                    "Tipo de servidor para o objecto TServerObjectTESTEEMAIL não informado!"}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// The test mail's answer waits for its outcome: a refusal comes back as 401 with the server's reason
+// (the client shows it), and a mail that does not finish within the allowance is not reported as sent.
+TEST_F(ServerMethods, EmailDeTesteEsperaODesfechoEDevolveOMotivo) {
+    const QStringList a = Email(-1);
+    std::promise<QString> recusa;
+    servico.DefinirResultadoEmailTeste(recusa.get_future().share());
+    std::thread servidor([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        recusa.set_value(
+            QStringLiteral("o servidor de e-mail recusou a mensagem: 550 5.7.1 remetente recusado"));
+    });
+    TServerMethods espera(vinculo, registro.log, {std::chrono::milliseconds(300), std::chrono::seconds(30)});
+    EXPECT_EQ(espera.SetTesteEmail(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]), 401);
+    servidor.join();
+    EXPECT_EQ(espera.Motivo(),
+              QStringLiteral("o servidor de e-mail recusou a mensagem: 550 5.7.1 remetente recusado"));
+    EXPECT_EQ(Log().last(),
+              QStringLiteral("TServerObjectTESTEEMAILo servidor de e-mail recusou a mensagem: 550 5.7.1 "
+                             "remetente recusado"));
+
+    std::promise<QString> nunca;
+    servico.DefinirResultadoEmailTeste(nunca.get_future().share());
+    TServerMethods curto(vinculo, registro.log,
+                         {std::chrono::milliseconds(300), std::chrono::milliseconds(400)});
+    EXPECT_EQ(curto.SetTesteEmail(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]), 401);
+    EXPECT_TRUE(curto.Motivo().startsWith(QStringLiteral("o servidor de e-mail não concluiu o envio")))
+        << curto.Motivo().toStdString();
+
+    std::promise<QString> enviado;
+    enviado.set_value(QString());
+    servico.DefinirResultadoEmailTeste(enviado.get_future().share());
+    EXPECT_EQ(curto.SetTesteEmail(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]), 200);
+    EXPECT_TRUE(curto.Motivo().isEmpty());
+}
 
 struct TCasoSms {
     const char* nome;

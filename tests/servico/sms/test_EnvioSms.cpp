@@ -476,13 +476,42 @@ TEST_F(EnvioSmsTeste, SmsDeTesteLevaDataEHoraComSegundos) {
         << texto.toStdString();
 }
 
-TEST_F(EnvioSmsTeste, SmsDeTesteSemProvedorNaoEnviaNemRegistra) {
+// The test goes through the provider chosen in the dialog, saved or not; a test that sends nothing says
+// why instead of passing for sent.
+TEST_F(EnvioSmsTeste, SmsDeTesteUsaOProvedorEscolhidoEDizPorQueNaoEnviou) {
     TServidorHttpFalso f;
     ASSERT_TRUE(f.Iniciar());
-    Sms("").EnviarSmsTeste(f.Base(), "u", "p", kNumero, "Teste de envio de SMS.");
-    Sms("x").EnviarSmsTeste(f.Base(), "u", "p", kNumero, "Teste de envio de SMS.");
-    EXPECT_TRUE(f.Pedidos().empty());
-    EXPECT_TRUE(Log().isEmpty());
+    const QString tww = f.Base() + QString::fromLatin1(kTww.mid(1));
+    AjusteLocal("SMSURLTWW", tww);
+    f.Responder(kTww + "EnviaSMS", {200, "OK", RespostaTww("string", "OK")});
+    f.Responder("/request_token", {200, "OK", "<response></response>"});
+    struct Caso {
+        const char* nome;
+        QString codigoSalvo;
+        QString url;
+        QString usuario;
+        const char* motivo;  // nullptr: sent through TWW
+    };
+    const Caso casos[] = {
+        {"escolhido_sem_salvar", "", tww, "u", nullptr},
+        {"outro_salvo", "3", tww, "u", nullptr},
+        {"nenhum_provedor", "", "http://127.0.0.1:9/nada/", "u", "nenhum provedor de SMS tem o endereço"},
+        {"sem_usuario", "", tww, "", "usuário, senha ou número do telefone não informado"},
+        {"directcall_sem_token", "1", f.Base(), "u", "não entregou o token de acesso"},
+    };
+    for (const Caso& c : casos) {
+        const auto antes = f.Pedidos().size();
+        try {
+            Sms(c.codigoSalvo).EnviarSmsTeste(c.url, c.usuario, "p", kNumero, "Teste de envio de SMS.");
+            EXPECT_FALSE(c.motivo) << c.nome;
+            ASSERT_EQ(f.Pedidos().size(), antes + 1) << c.nome;
+            EXPECT_TRUE(f.Pedidos().back().caminho.endsWith("EnviaSMS")) << c.nome;
+        } catch (const std::runtime_error& e) {
+            ASSERT_TRUE(c.motivo) << c.nome << ": " << e.what();
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(c.motivo)))
+                << c.nome << ": " << e.what();
+        }
+    }
 }
 
 TEST_F(EnvioSmsTeste, PrefixoComRelogioDe12Horas) {
