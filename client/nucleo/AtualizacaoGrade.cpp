@@ -1,18 +1,9 @@
 #include "AtualizacaoGrade.h"
 
 #include "GradeRemota.h"
+#include "IntervaloAmbiente.h"
 #include "ModeloGrade.h"
 #include "SessaoServico.h"
-
-namespace {
-
-int IntervaloAmbiente(const char* variavel, int padrao) {
-    bool ok = false;
-    const int v = qEnvironmentVariableIntValue(variavel, &ok);
-    return ok && v > 0 ? v : padrao;
-}
-
-}  // namespace
 
 TAtualizacaoGrade::TAtualizacaoGrade(TSessaoServico& sessao, TModeloGrade& modelo, QObject* pai)
     : QObject(pai), m_sessao(sessao), m_modelo(modelo) {

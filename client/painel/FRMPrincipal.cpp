@@ -20,6 +20,7 @@
 #include "FRMPopups.h"
 #include "GradeLeituras.h"
 #include "GradeRemota.h"
+#include "IntervaloAmbiente.h"
 #include "MemoriaProcesso.h"
 #include "OrigemRelatorio.h"
 #include "PastaPainel.h"
@@ -32,16 +33,6 @@
 
 using TextosPadrao::Texto;
 using UntIdioma::TipoMensagem;
-
-namespace {
-
-int IntervaloAmbiente(const char* variavel, int padrao) {
-    bool ok = false;
-    const int v = qEnvironmentVariableIntValue(variavel, &ok);
-    return ok && v > 0 ? v : padrao;
-}
-
-}  // namespace
 
 TFRMPrincipal::TFRMPrincipal(std::unique_ptr<IControleServico> controle, QWidget* pai)
     : QMainWindow(pai),

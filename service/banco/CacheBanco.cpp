@@ -5,21 +5,9 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include "StatusFirebird.h"
+
 namespace {
-
-QString TextoStatus(const ISC_STATUS* status) {
-    QStringList partes;
-    char buffer[1024];
-    const ISC_STATUS* p = status;
-    while (fb_interpret(buffer, sizeof buffer, &p) > 0) {
-        partes << QString::fromLocal8Bit(buffer);
-    }
-    return partes.isEmpty() ? QStringLiteral("erro desconhecido do Firebird") : partes.join(" - ");
-}
-
-bool Falhou(const ISC_STATUS* status) {
-    return status[0] == 1 && status[1] != 0;
-}
 
 bool EhLocal(const QString& caminho) {
     return caminho.startsWith('/') || !caminho.contains(':');
@@ -49,11 +37,11 @@ class TAnexo {
         const QByteArray caminho = banco.Caminho.toLocal8Bit();
         ISC_STATUS_ARRAY status;
         isc_attach_database(status, 0, caminho.constData(), &m_handle, short(dpb.size()), dpb.constData());
-        if (Falhou(status)) {
+        if (StatusFirebird::Falhou(status)) {
             m_handle = 0;
-            throw CacheBanco::Erro(
-                ("Não foi possível abrir o banco de dados " + banco.Caminho + ": " + TextoStatus(status))
-                    .toStdString());
+            throw CacheBanco::Erro(("Não foi possível abrir o banco de dados " + banco.Caminho + ": " +
+                                    StatusFirebird::Texto(status))
+                                       .toStdString());
         }
     }
     ~TAnexo() {
@@ -68,9 +56,10 @@ class TAnexo {
         char resposta[32] = {};
         ISC_STATUS_ARRAY status;
         isc_database_info(status, &m_handle, short(sizeof pedido), pedido, short(sizeof resposta), resposta);
-        if (Falhou(status) || resposta[0] != char(isc_info_set_page_buffers)) {
+        if (StatusFirebird::Falhou(status) || resposta[0] != char(isc_info_set_page_buffers)) {
             throw CacheBanco::Erro(
-                ("Não foi possível ler o cache do banco de dados: " + TextoStatus(status)).toStdString());
+                ("Não foi possível ler o cache do banco de dados: " + StatusFirebird::Texto(status))
+                    .toStdString());
         }
         const short tamanho = short(isc_vax_integer(resposta + 1, 2));
         return int(isc_vax_integer(resposta + 3, tamanho));

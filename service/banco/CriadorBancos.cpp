@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "StatusFirebird.h"
 #include "EsquemaBanco.h"
 #include "SqlEsquema.h"
 #include "UntConfigIni.h"
@@ -22,20 +23,6 @@ namespace {
 constexpr unsigned short kDialeto = 3;
 const QString kComoRefazer = QStringLiteral(
     ". Com o serviço parado, mova o arquivo para outro lugar e rode de novo ArvalisServico --criar-bancos.");
-
-QString TextoStatus(const ISC_STATUS* status) {
-    QStringList partes;
-    char buffer[1024];
-    const ISC_STATUS* p = status;
-    while (fb_interpret(buffer, sizeof buffer, &p) > 0) {
-        partes << QString::fromLocal8Bit(buffer);
-    }
-    return partes.isEmpty() ? QStringLiteral("erro desconhecido do Firebird") : partes.join(" - ");
-}
-
-bool Falhou(const ISC_STATUS* status) {
-    return status[0] == 1 && status[1] != 0;
-}
 
 // A literal of Firebird SQL: the text in single quotes, with each quote doubled.
 QByteArray Literal(const QString& texto) {
@@ -94,27 +81,27 @@ bool Existe(const TParametrosBanco& banco) {
     const QByteArray caminho = banco.Caminho.toLocal8Bit();
     const QByteArray dpb = BlocoConexao(banco);
     isc_attach_database(status, 0, caminho.constData(), &anexo.handle, short(dpb.size()), dpb.constData());
-    return !Falhou(status);
+    return !StatusFirebird::Falhou(status);
 }
 
 void Executar(isc_db_handle* banco, const QString& sql) {
     ISC_STATUS_ARRAY status;
     isc_tr_handle transacao = 0;
     isc_start_transaction(status, &transacao, 1, banco, 0, nullptr);
-    if (!Falhou(status)) {
+    if (!StatusFirebird::Falhou(status)) {
         const QByteArray texto = sql.toLatin1();
         isc_dsql_execute_immediate(status, banco, &transacao, 0, texto.constData(), kDialeto, nullptr);
     }
-    if (Falhou(status)) {
-        const QString motivo = TextoStatus(status);
+    if (StatusFirebird::Falhou(status)) {
+        const QString motivo = StatusFirebird::Texto(status);
         if (transacao) {
             isc_rollback_transaction(status, &transacao);
         }
         throw CriadorBancos::Erro((sql.section(' ', 0, 2) + ": " + motivo).toStdString());
     }
     isc_commit_transaction(status, &transacao);
-    if (Falhou(status)) {
-        throw CriadorBancos::Erro(TextoStatus(status).toStdString());
+    if (StatusFirebird::Falhou(status)) {
+        throw CriadorBancos::Erro(StatusFirebird::Texto(status).toStdString());
     }
 }
 
@@ -125,8 +112,8 @@ void DesligarEscritaSincrona(const TParametrosBanco& banco) {
     const QByteArray caminho = banco.Caminho.toLocal8Bit();
     const QByteArray dpb = BlocoConexao(banco, true);
     isc_attach_database(status, 0, caminho.constData(), &anexo.handle, short(dpb.size()), dpb.constData());
-    if (Falhou(status)) {
-        throw CriadorBancos::Erro(TextoStatus(status).toStdString());
+    if (StatusFirebird::Falhou(status)) {
+        throw CriadorBancos::Erro(StatusFirebird::Texto(status).toStdString());
     }
 }
 
@@ -196,10 +183,10 @@ void CriarComTabelas(const TParametrosBanco& banco, const QStringList& ddl, Cria
     TAnexo anexo;
     isc_tr_handle transacao = 0;
     isc_dsql_execute_immediate(status, &anexo.handle, &transacao, 0, sql.constData(), kDialeto, nullptr);
-    if (Falhou(status)) {
-        throw CriadorBancos::Erro(
-            ("Não foi possível criar o banco de dados " + banco.Caminho + ": " + TextoStatus(status))
-                .toStdString());
+    if (StatusFirebird::Falhou(status)) {
+        throw CriadorBancos::Erro(("Não foi possível criar o banco de dados " + banco.Caminho + ": " +
+                                   StatusFirebird::Texto(status))
+                                      .toStdString());
     }
     try {
         for (const QString& comando : ddl) {
