@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include <QFile>
 #include <QScopeGuard>
 
 #include "AplicacaoServico.h"
@@ -27,6 +28,16 @@ int TExecutorServico::Executar() {
     log.SetTipoArquivoLog(1);
     log.SetEcoStderr(m_debugMode);
     log.SetRotacao(TConfiguracaoLocal(pasta).RotacaoLog());
+    // A log that can never be opened (a folder in its place, no permission) is a wrong installation: say so
+    // and do not start. A full disk is not that: opening for appending still works, and the writes that
+    // fail later are counted while the alarms go on.
+    QFile arquivoLog(log.CaminhoLog());
+    if (!arquivoLog.open(QIODevice::Append)) {
+        std::fprintf(stderr, "ArvalisServico: o log %s não pode ser aberto: %s\n",
+                     qUtf8Printable(log.CaminhoLog()), qUtf8Printable(arquivoLog.errorString()));
+        return 1;
+    }
+    arquivoLog.close();
     TServerContainer container(log, TConfiguracaoRemota::LerArquivoIni(pasta, log));
 
     TFRMServMonitor servico;
