@@ -185,22 +185,34 @@ struct TTransacaoMultipla::Estado {
 TTransacaoMultipla::TTransacaoMultipla(QList<TConexaoBanco*> bancos) : m_estado(std::make_unique<Estado>()) {
     Estado* estado = m_estado.get();
     estado->bancos = std::move(bancos);
-    std::vector<TBlocoBanco> blocos;
-    estado->handles.reserve(static_cast<size_t>(estado->bancos.size()));
-    for (TConexaoBanco* banco : estado->bancos) {
-        const QVariant handle = banco->Banco().driver()->handle();
-        if (!handle.isValid() || handle.typeId() != QMetaType::UInt) {
-            throw TConexaoBanco::Erro(
-                ("a conexão com " + banco->Caminho() + " não é do Firebird").toStdString());
+    for (int tentativa = 1;; ++tentativa) {
+        estado->handles.clear();
+        estado->handles.reserve(static_cast<size_t>(estado->bancos.size()));
+        for (TConexaoBanco* banco : estado->bancos) {
+            const QVariant handle = banco->Banco().driver()->handle();
+            if (!handle.isValid() || handle.typeId() != QMetaType::UInt) {
+                throw TConexaoBanco::Erro(
+                    ("a conexão com " + banco->Caminho() + " não é do Firebird").toStdString());
+            }
+            estado->handles.push_back(handle.toUInt());
         }
-        estado->handles.push_back(handle.toUInt());
-    }
-    for (unsigned int& h : estado->handles) {
-        blocos.push_back({&h, static_cast<int>(sizeof kTpb), kTpb});
-    }
-    ISC_STATUS_ARRAY status;
-    if (isc_start_multiple(status, &estado->transacao, static_cast<short>(blocos.size()), blocos.data())) {
-        Falhar(status);
+        std::vector<TBlocoBanco> blocos;
+        for (unsigned int& h : estado->handles) {
+            blocos.push_back({&h, static_cast<int>(sizeof kTpb), kTpb});
+        }
+        ISC_STATUS_ARRAY status;
+        if (!isc_start_multiple(status, &estado->transacao, static_cast<short>(blocos.size()),
+                                blocos.data())) {
+            return;
+        }
+        // A connection left on a server that was restarted since fails at its first request (SQLCODE
+        // -902): nothing of this transaction was sent, so it starts once more on new connections.
+        if (tentativa == 2 || isc_sqlcode(status) != -902) {
+            Falhar(status);
+        }
+        for (TConexaoBanco* banco : estado->bancos) {
+            banco->Banco().close();
+        }
     }
 }
 

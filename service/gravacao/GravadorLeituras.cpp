@@ -183,6 +183,10 @@ void TGravadorLeituras::GravarLote(const QList<TLinhaLeitura>& linhas, const QDa
         m_falhasBanco += falhas;
     } catch (const std::exception& e) {
         m_falhasBanco += linhas.size();  // the moment's rows are lost with their batch
+        // Each row is logged with its values, as a row refused alone is: the log says what was lost.
+        for (const TLinhaLeitura& linha : linhas) {
+            LogarFalhaLinha(linha, dtGravacao, QString::fromUtf8(e.what()));
+        }
         m_log.GravarLog("GravarLeituras - as leituras de " +
                         dtGravacao.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) +
                         QStringLiteral(" não foram gravadas: ") + QString::fromUtf8(e.what()));

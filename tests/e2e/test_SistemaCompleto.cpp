@@ -145,7 +145,8 @@ TEST(SistemaCompleto, DoSensorAoRelatorioEReinicioSemPerderLeituras) {
         TConfigIni log;
         log.SetarCaminhoArquivo(pasta.Caminho());
         TEsquemaBanco(config, log).AtualizarBancoConfiguracao();
-        config.Executar("INSERT INTO LISTASMS VALUES ('Operador', '987654321', 11)");
+        config.Executar(
+            "INSERT INTO LISTASMS (CONTA, TELEFONE1, NRDDD) VALUES ('Operador', '987654321', 11)");
     }
     // The balance query goes to the stand-in too, never to the provider's real address.
     TPainelComServico ligacao(pasta, kChave, "SMSURLTWW=" + provedorSms.Base().toLatin1() + "\r\n");
