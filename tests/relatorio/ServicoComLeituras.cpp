@@ -1,7 +1,9 @@
 #include "ServicoComLeituras.h"
 
+#include <QDeadlineTimer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 #include "AplicacaoTeste.h"
 #include "BuscaRelatorio.h"
@@ -44,7 +46,24 @@ QString TServicoComLeituras::Iniciar() {
     if (!m_processo->Iniciar() || !m_processo->EsperarLog(QStringLiteral("Iniciado Arvalis"), 120000)) {
         return QStringLiteral("o serviço não iniciou: ") + m_processo->Stderr();
     }
-    return {};
+    // "Iniciado Arvalis" is written while the service object is being made; its remote methods answer
+    // once it is handed to the remote interface, a moment later (longer on a loaded machine).
+    const QDeadlineTimer prazo(120000);
+    for (;;) {
+        try {
+            TConexaoRemotaCliente conexao({QStringLiteral("127.0.0.1"), m_porta, QString()});
+            conexao.Conectar();
+            if (TServerMethodsClient(conexao).GetLerConfiguracao()) {
+                return {};
+            }
+        } catch (const std::exception&) {
+            // not answering yet
+        }
+        if (prazo.hasExpired()) {
+            return QStringLiteral("o serviço não atende chamadas remotas: ") + m_processo->Stderr();
+        }
+        QThread::msleep(100);
+    }
 }
 
 void TServicoComLeituras::Parar() {
