@@ -71,8 +71,8 @@ TFRMConfigurar::TFRMConfigurar(TSessaoServico& sessao, const QString& titulo, QW
     m_sensores->DefinirLocal(QLocale());
     m_sensores->DefinirAoRecusar([this](const RegrasEdicao::TRecusa& r) { Erro(r); });
     m_emails = std::make_unique<TListaDestinatarios>(
-        QStringList{QStringLiteral("NomeConta"), QStringLiteral("dsPara")}, RegrasEdicao::ChecarInsercaoEmail,
-        [](const QStringList& c) -> RegrasEdicao::TRecusa {
+        QStringList{QStringLiteral("NomeConta"), QStringLiteral("dsPara"), QStringLiteral("Nivel")},
+        RegrasEdicao::ChecarInsercaoEmail, [](const QStringList& c) -> RegrasEdicao::TRecusa {
             if (const char* chave = RegrasEdicao::ChecarLinhaEmail(c.value(0), c.value(1))) {
                 return chave;
             }
@@ -83,7 +83,8 @@ TFRMConfigurar::TFRMConfigurar(TSessaoServico& sessao, const QString& titulo, QW
             return RegrasEdicao::ChecarTexto(c.value(1), QStringLiteral("e-mail de destino"));
         });
     m_sms = std::make_unique<TListaDestinatarios>(
-        QStringList{QStringLiteral("NomeConta"), QStringLiteral("nrDDD"), QStringLiteral("Telefone1")},
+        QStringList{QStringLiteral("NomeConta"), QStringLiteral("nrDDD"), QStringLiteral("Telefone1"),
+                    QStringLiteral("Nivel")},
         RegrasEdicao::ChecarInsercaoSms, [](const QStringList& c) -> RegrasEdicao::TRecusa {
             if (const char* chave = RegrasEdicao::ChecarLinhaSms(c.value(0), c.value(2), c.value(1))) {
                 return chave;
@@ -306,6 +307,8 @@ QWidget* TFRMConfigurar::PaginaEmail() {
     Linha(f, "Tentar de novo o e-mail que falhou por:", Criar<TSpinRegra>(m, "EMAILRETENTATIVAHORAS", opcoes),
           "horas (0: não tenta de novo)");
     Linha(f, "Alertar sensor sem leitura após:", Criar<TSpinRegra>(m, "ALERTASEMLEITURAMIN", opcoes),
+          "minutos (0: desligado)");
+    Linha(f, "Escalonar alarme sem reconhecimento após:", Criar<TSpinRegra>(m, "ESCALONAMENTOMIN", opcoes),
           "minutos (0: desligado)");
     Linha(f, "Graus por extenso:", Criar<QComboBox>(m, "GRAUTEMPEXTENSO", opcoes));
     Linha(f, "Mensagem padrão:", Criar<QComboBox>(m, "MENSAGEMPADRAO", opcoes));

@@ -87,7 +87,8 @@ PlanoGravacao::TDados TFRMConfigurar::Dados() const {
     d.sensores = m_sensores->Linhas();
     d.emails = m_emails->Linhas();
     for (const QStringList& l : m_sms->Linhas()) {
-        d.sms << QStringList{l.value(0), l.value(2), l.value(1)};  // NomeConta, Telefone1, nrDDD
+        d.sms << QStringList{l.value(0), l.value(2), l.value(1),
+                             l.value(3)};  // NomeConta, Telefone1, nrDDD, Nivel
     }
     d.mensagemEmail = ValoresConfigurar::LinhasDe(SemMensemail->toPlainText());
     d.mensagemSms = ValoresConfigurar::LinhasDe(SemMensSms->toPlainText());
@@ -223,14 +224,17 @@ TLeituraServico LerEstado(TServerMethodsClient& p) {
                         chaves->Valor(i, QStringLiteral("CDVALOR")).toString());
     }
     e.sensores = TModeloSensores::LinhasDe(*sensores);
+    // "Nivel" is empty when the service sends no level, as in the dialog's lists.
     for (int i = 0; i < emails->QuantidadeLinhas(); ++i) {
         e.emails << QStringList{emails->Valor(i, QStringLiteral("NomeConta")).toString(),
-                                emails->Valor(i, QStringLiteral("dsPara")).toString()};
+                                emails->Valor(i, QStringLiteral("dsPara")).toString(),
+                                emails->Valor(i, QStringLiteral("Nivel")).toString()};
     }
     for (int i = 0; i < sms->QuantidadeLinhas(); ++i) {
         e.sms << QStringList{sms->Valor(i, QStringLiteral("NomeConta")).toString(),
                              sms->Valor(i, QStringLiteral("Telefone1")).toString(),
-                             sms->Valor(i, QStringLiteral("nrDDD")).toString()};
+                             sms->Valor(i, QStringLiteral("nrDDD")).toString(),
+                             sms->Valor(i, QStringLiteral("Nivel")).toString()};
     }
     r.estado = std::move(e);
     return r;

@@ -141,8 +141,9 @@ void TFRMConfigurar::CarregarControles() {
     }
     RegraPopup();
     // 7. E-mail.
-    for (const char* k : {"TEMPOREEMAIL", "EMAILRETENTATIVAHORAS", "ALERTASEMLEITURAMIN", "SMTPSERVER",
-                          "SMTPPORTA", "AUTSERVIDOREMAIL", "AUTSSL", "TIPOSERVIDOREMAIL", "EMAILDEPAD"}) {
+    for (const char* k :
+         {"TEMPOREEMAIL", "EMAILRETENTATIVAHORAS", "ALERTASEMLEITURAMIN", "ESCALONAMENTOMIN", "SMTPSERVER",
+          "SMTPPORTA", "AUTSERVIDOREMAIL", "AUTSSL", "TIPOSERVIDOREMAIL", "EMAILDEPAD"}) {
         mostrar(k);
     }
     CarregarMensagens();

@@ -1,5 +1,6 @@
 #include "ListaDestinatarios.h"
 
+#include "NivelDestinatario.h"
 #include "TabelaRemota.h"
 
 TListaDestinatarios::TListaDestinatarios(QStringList campos, ChecagemInsercao insercao, ChecagemLinha linha,
@@ -7,9 +8,12 @@ TListaDestinatarios::TListaDestinatarios(QStringList campos, ChecagemInsercao in
     : QAbstractTableModel(pai),
       m_campos(std::move(campos)),
       m_checarInsercao(std::move(insercao)),
-      m_checarLinha(std::move(linha)) {}
+      m_checarLinha(std::move(linha)) {
+    m_nivel = static_cast<int>(m_campos.indexOf(QStringLiteral("Nivel")));
+}
 
 void TListaDestinatarios::Carregar(const TTabelaRemota& tabela) {
+    m_nivelDoServico = m_nivel < 0 || tabela.IndiceColuna(m_campos.at(m_nivel)) >= 0;
     QList<QStringList> linhas;
     for (int i = 0; i < tabela.QuantidadeLinhas(); ++i) {
         QStringList campos;
@@ -25,6 +29,11 @@ void TListaDestinatarios::Carregar(const TTabelaRemota& tabela) {
 void TListaDestinatarios::DefinirLinhas(const QList<QStringList>& linhas) {
     beginResetModel();
     m_linhas = linhas;
+    for (QStringList& l : m_linhas) {
+        while (l.size() < m_campos.size()) {
+            l << QString();
+        }
+    }
     m_inserindo = false;
     m_atual = m_linhas.isEmpty() ? -1 : 0;
     endResetModel();
@@ -39,13 +48,17 @@ void TListaDestinatarios::DefinirAtual(int linha) {
     emit EstadoMudou();
 }
 
+QStringList TListaDestinatarios::LinhaVazia() const {
+    QStringList vazia;
+    for (qsizetype i = 0; i < m_campos.size(); ++i) {
+        vazia << QString();
+    }
+    return vazia;
+}
+
 QStringList TListaDestinatarios::LinhaAtual() const {
     if (m_atual < 0 || m_atual >= m_linhas.size()) {
-        QStringList vazia;
-        for (qsizetype i = 0; i < m_campos.size(); ++i) {
-            vazia << QString();
-        }
-        return vazia;
+        return LinhaVazia();
     }
     return m_linhas.at(m_atual);
 }
@@ -61,11 +74,11 @@ RegrasEdicao::TRecusa TListaDestinatarios::Nova() {
     const int n = static_cast<int>(m_linhas.size());
     m_mudando = true;
     beginInsertRows({}, n, n);
-    QStringList vazia;
-    for (qsizetype i = 0; i < m_campos.size(); ++i) {
-        vazia << QString();
+    QStringList nova = LinhaVazia();
+    if (NivelEditavel()) {
+        nova[m_nivel] = QString::number(NivelDestinatario::kPrimeiro);
     }
-    m_linhas << vazia;
+    m_linhas << nova;
     endInsertRows();
     m_mudando = false;
     m_atual = n;
@@ -90,9 +103,13 @@ RegrasEdicao::TRecusa TListaDestinatarios::Salvar(const QStringList& campos) {
     if (const char* chave = RegrasEdicao::ChecarContaDuplicada(campos.value(0), outras)) {
         return chave;
     }
-    m_linhas[m_atual] = campos;
+    QStringList linha = m_linhas.at(m_atual);
+    for (qsizetype i = 0; i < campos.size() && i < linha.size(); ++i) {
+        linha[i] = campos.at(i);
+    }
+    m_linhas[m_atual] = linha;
     m_inserindo = false;
-    emit dataChanged(index(m_atual, 0), index(m_atual, 0));
+    emit dataChanged(index(m_atual, 0), index(m_atual, columnCount() - 1));
     emit EstadoMudou();
     return nullptr;
 }
@@ -130,19 +147,66 @@ int TListaDestinatarios::rowCount(const QModelIndex& pai) const {
 }
 
 int TListaDestinatarios::columnCount(const QModelIndex& pai) const {
-    return pai.isValid() ? 0 : 1;
+    return pai.isValid() ? 0 : (m_nivel >= 0 ? 2 : 1);
 }
 
 QVariant TListaDestinatarios::data(const QModelIndex& i, int papel) const {
-    if (!i.isValid() || i.row() >= m_linhas.size() || papel != Qt::DisplayRole) {
+    if (!i.isValid() || i.row() >= m_linhas.size()) {
+        return {};
+    }
+    if (i.column() == kColunaNivel) {
+        if (papel == Qt::TextAlignmentRole) {
+            return Qt::AlignCenter;
+        }
+        if (papel != Qt::DisplayRole && papel != Qt::EditRole) {
+            return {};
+        }
+        // A row without a level (the service sends none) is level 1 for the service's alerts.
+        const QString nivel = m_linhas.at(i.row()).value(m_nivel);
+        return nivel.isEmpty() ? QString::number(NivelDestinatario::kPrimeiro) : nivel;
+    }
+    if (papel != Qt::DisplayRole) {
         return {};
     }
     return m_linhas.at(i.row()).value(0);
 }
 
 QVariant TListaDestinatarios::headerData(int secao, Qt::Orientation o, int papel) const {
-    if (o == Qt::Horizontal && papel == Qt::DisplayRole && secao == 0) {
-        return QStringLiteral("Conta");
+    if (o == Qt::Horizontal && papel == Qt::DisplayRole) {
+        if (secao == 0) {
+            return QStringLiteral("Conta");
+        }
+        if (secao == kColunaNivel) {
+            return QString::fromUtf8("Nível");
+        }
+    }
+    if (o == Qt::Horizontal && papel == Qt::ToolTipRole && secao == kColunaNivel) {
+        return NivelEditavel()
+                   ? QString::fromUtf8(
+                         "1: recebe todo alerta. 2 e 3: recebem o alarme que ninguém reconheceu "
+                         "(escalonamento, minutos nas opções de e-mail).")
+                   : QString::fromUtf8("O serviço conectado não guarda níveis: todos são nível 1.");
     }
     return QAbstractTableModel::headerData(secao, o, papel);
+}
+
+Qt::ItemFlags TListaDestinatarios::flags(const QModelIndex& i) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(i);
+    if (i.isValid() && i.column() == kColunaNivel && NivelEditavel()) {
+        f |= Qt::ItemIsEditable;
+    }
+    return f;
+}
+
+bool TListaDestinatarios::setData(const QModelIndex& i, const QVariant& valor, int papel) {
+    if (!i.isValid() || i.row() >= m_linhas.size() || i.column() != kColunaNivel || papel != Qt::EditRole ||
+        !NivelEditavel() || RegrasEdicao::ChecarNivel(valor.toString())) {
+        return false;
+    }
+    const QString nivel = QString::number(*NivelDestinatario::Ler(valor.toString()));
+    if (m_linhas.at(i.row()).value(m_nivel) != nivel) {
+        m_linhas[i.row()][m_nivel] = nivel;
+        emit dataChanged(i, i);
+    }
+    return true;
 }

@@ -7,10 +7,42 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "ListaDestinatarios.h"
+#include "NivelDestinatario.h"
+
+namespace {
+
+// The level cell is edited with arrows from 1 to 3: nothing else can be typed.
+class TDelegadoNivel : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem&, const QModelIndex&) const override {
+        auto* s = new QSpinBox(pai);
+        s->setObjectName(QStringLiteral("sedNivel"));
+        s->setRange(NivelDestinatario::kPrimeiro, NivelDestinatario::kUltimo);
+        s->setFrame(false);
+        s->setAlignment(Qt::AlignCenter);
+        return s;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& i) const override {
+        auto* s = static_cast<QSpinBox*>(editor);
+        s->setValue(
+            NivelDestinatario::Ler(i.data(Qt::EditRole).toString()).value_or(NivelDestinatario::kPrimeiro));
+        s->selectAll();  // a digit typed on the cell replaces the level
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* modelo, const QModelIndex& i) const override {
+        auto* s = static_cast<QSpinBox*>(editor);
+        s->interpretText();
+        modelo->setData(i, QString::number(s->value()));
+    }
+};
+
+}  // namespace
 
 TPaginaDestinatarios::TPaginaDestinatarios(TListaDestinatarios& lista, const char* sufixo,
                                            const QList<TCampo>& campos, const QString& nota,
@@ -25,10 +57,17 @@ TPaginaDestinatarios::TPaginaDestinatarios(TListaDestinatarios& lista, const cha
     m_grade->setModel(&m_lista);
     m_grade->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grade->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Only the level column is editable (the model's flags): double click, F2 or a digit typed on it.
+    m_grade->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed);
+    m_grade->setItemDelegateForColumn(TListaDestinatarios::kColunaNivel, new TDelegadoNivel(m_grade));
     m_grade->verticalHeader()->setVisible(false);
-    m_grade->horizontalHeader()->setStretchLastSection(true);
-    m_grade->setMaximumWidth(200);
+    m_grade->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    if (m_lista.columnCount() > TListaDestinatarios::kColunaNivel) {
+        m_grade->horizontalHeader()->setSectionResizeMode(TListaDestinatarios::kColunaNivel,
+                                                          QHeaderView::ResizeToContents);
+    }
+    m_grade->setMaximumWidth(260);
     linha->addWidget(m_grade);
     auto* formulario = new QFormLayout;
     for (const TCampo& c : campos) {

@@ -16,6 +16,12 @@ using ValoresConfigurar::Nao;
 using ValoresConfigurar::Sim;
 using Bloco = TPasso::Bloco;
 
+// A recipient's level as the save writes it: the level, or "To" (the service keeps the stored level)
+// when the service sent none.
+QString NivelGravado(const QString& nivel) {
+    return nivel.isEmpty() ? QStringLiteral("To") : nivel;
+}
+
 class TMontagem {
   public:
     explicit TMontagem(const TDados& d) : m_d(d) {}
@@ -108,6 +114,7 @@ void TMontagem::Gerais() {
     GravarValor("TEMPOREEMAIL");
     GravarValor("EMAILRETENTATIVAHORAS");
     GravarValor("ALERTASEMLEITURAMIN");
+    GravarValor("ESCALONAMENTOMIN");
     GravarSimNao("AUTSERVIDOREMAIL");
     GravarValor("HORAMINUTOPADRAO");
 }
@@ -176,7 +183,7 @@ void TMontagem::Email() {
         const TBloco bloco(*this, Bloco::Emails);
         Chamada("SetApagarSessaoEmail", {}, QStringLiteral("a lista de destinatários de e-mail"));
         for (const QStringList& c : m_d.emails) {
-            Chamada("SetGravarConfiguracao2", {c.value(0), QStringLiteral("To"), c.value(1)},
+            Chamada("SetGravarConfiguracao2", {c.value(0), NivelGravado(c.value(2)), c.value(1)},
                     QStringLiteral("o destinatário de e-mail %1").arg(c.value(0)));
         }
     }
@@ -205,7 +212,7 @@ void TMontagem::Sms() {
         Chamada("SetApagarSessaoSms", {}, QStringLiteral("a lista de destinatários de SMS"));
         for (const QStringList& c : m_d.sms) {
             Chamada("SetGravarConfiguracao3",
-                    {c.value(0), QStringLiteral("To"), c.value(1), c.value(2).toInt()},
+                    {c.value(0), NivelGravado(c.value(3)), c.value(1), c.value(2).toInt()},
                     QStringLiteral("o destinatário de SMS %1").arg(c.value(0)));
         }
     }

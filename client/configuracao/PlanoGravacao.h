@@ -22,8 +22,9 @@ namespace PlanoGravacao {
 struct TDados {
     QHash<QString, QString> valores;  // by key: the texts to write, as the controls show them
     QList<TLinhaSensor> sensores;
-    QList<QStringList> emails;  // NomeConta, dsPara
-    QList<QStringList> sms;     // NomeConta, Telefone1, nrDDD
+    // Nivel: "1" to "3"; empty when the service sends no level (the save keeps the stored one).
+    QList<QStringList> emails;  // NomeConta, dsPara, Nivel
+    QList<QStringList> sms;     // NomeConta, Telefone1, nrDDD, Nivel
     QStringList mensagemEmail;  // the message boxes' lines
     QStringList mensagemSms;
     QString arquivoEventos;
@@ -37,8 +38,8 @@ struct TDados {
 struct TEstadoServico {
     QHash<QString, QString> chaves;
     QList<TLinhaSensor> sensores;
-    QList<QStringList> emails;  // NomeConta, dsPara
-    QList<QStringList> sms;     // NomeConta, Telefone1, nrDDD
+    QList<QStringList> emails;  // NomeConta, dsPara, Nivel
+    QList<QStringList> sms;     // NomeConta, Telefone1, nrDDD, Nivel
 };
 
 struct TPasso {

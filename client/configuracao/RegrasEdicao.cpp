@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include "EnderecoRede.h"
+#include "NivelDestinatario.h"
 #include "NumeroDecimal.h"
 #include "TextoLatin1.h"
 
@@ -200,6 +201,10 @@ const char* ChecarLinhaSms(const QString& nomeConta, const QString& telefone1, c
         return "cstFaixaNroDDD";
     }
     return nullptr;
+}
+
+const char* ChecarNivel(const QString& nivel) {
+    return NivelDestinatario::Ler(nivel) ? nullptr : "cstNivelDestinatario";
 }
 
 const char* ChecarContaDuplicada(const QString& nomeConta, const QStringList& outrasContas) {

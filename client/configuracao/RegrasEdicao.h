@@ -65,6 +65,8 @@ bool ValidarEMail(const QString& aStr);
 // Before a row is inserted into a table of "linhas" rows.
 const char* ChecarInsercaoEmail(int linhas);
 const char* ChecarInsercaoSms(int linhas);
+// A recipient's level as typed in its list: 1 to 3 (NivelDestinatario).
+const char* ChecarNivel(const QString& nivel);
 // Before a row is posted.
 const char* ChecarLinhaEmail(const QString& nomeConta, const QString& dsPara);
 // "nrDDD" is the box's text ("" when empty).

@@ -43,6 +43,7 @@ const QList<TControle> kControles = {
     {"Edit5", "TEMPOREEMAIL", T::Numero, "1", 1, 59, true},
     {"sedRetentativaEmail", "EMAILRETENTATIVAHORAS", T::Numero, "24", 0, 168, false},
     {"sedAlertaSemLeitura", "ALERTASEMLEITURAMIN", T::Numero, "10", 0, 1440, false},
+    {"sedEscalonamento", "ESCALONAMENTOMIN", T::Numero, "30", 0, 1440, false, "30"},
     {"sedSmtpServer", "SMTPSERVER", T::Texto, ""},
     {"sedPortaSmtp", "SMTPPORTA", T::Texto, ""},
     {"scbAutModoSSL", "AUTSSL", T::Lista, "Desligado"},
@@ -110,14 +111,17 @@ QString Mostrado(const TControle& c, const QString& armazenado) {
             if (armazenado.trimmed().isEmpty()) {
                 return U(c.ausente);
             }
-            // A text that is not a whole number shows the arrows' minimum.
-            // The balance limits are written as shown, with thousands separators.
+            // A text that is not a whole number shows "outro" when given (what the service reads it as),
+            // else the arrows' minimum. The balance limits are written as shown, with thousands separators.
             QString texto = armazenado.trimmed();
             if (QByteArray(c.chave).startsWith("SMSLIMITECREDITO")) {
                 texto.remove(QRegularExpression(QStringLiteral("[.,\\s]")));
             }
             bool ok = false;
             const int n = texto.toInt(&ok);
+            if (!ok && c.outro) {
+                return U(c.outro);
+            }
             return QString::number(ok ? n : c.minimo);
         }
         case Tipo::Texto:

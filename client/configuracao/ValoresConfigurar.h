@@ -35,7 +35,8 @@ struct TControle {
     int maximo = 0;
     bool circular = false;  // the arrows wrap
     // SimNao: the text shown for a stored text that is neither "SIM" nor "NÃO" nor blank, when it
-    // differs from "ausente" (LOGTEMPTXT selects nothing then).
+    // differs from "ausente" (LOGTEMPTXT selects nothing then). Numero: the text shown for a stored
+    // text that is no whole number (nullptr: the minimum).
     const char* outro = nullptr;
 };
 
@@ -54,7 +55,7 @@ inline QString Nao() {
 QHash<QString, QString> Mostrar(const std::function<QString(const QString&)>& cache);
 // The shown value of one control for a stored text. A number shows the stored whole number even outside
 // its arrows' range (the dialog widens the range for it), so that what the service holds is what the
-// operator sees; a text that is no whole number shows the arrows' minimum.
+// operator sees; a text that is no whole number shows "outro" or the arrows' minimum.
 QString Mostrado(const TControle& c, const QString& armazenado);
 // The label of a control as the dialog shows it, without its colon ("Servidor padrão smtp").
 QString Rotulo(const TControle& c);

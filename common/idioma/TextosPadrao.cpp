@@ -59,6 +59,7 @@ constexpr TTexto kTextos[] = {
     {"cstNadaGravado", "Nada foi gravado: o serviço não pôde ser alcançado (%1).\r\nAs alterações continuam nesta janela; tente de novo quando o serviço voltar."},
     {"cstNao", "Não"},
     {"cstNenhumRegistroEncontrado", "Nenhum Registro encontrado."},
+    {"cstNivelDestinatario", "O nível do destinatário deve ser 1, 2 ou 3."},
     {"cstNomeContaEmail", "Nome da conta deve ter um valor."},
     {"cstNomeSensorLimite", "O nome do sensor pode ter até %1 caracteres."},
     {"cstNotificacaoEmailMensagem", "Para que a Notificação e-mail funcione corretamente \r\nVc precisa escolher Notificar e-mail Sim no Combo da Aba Notificação de e-mail."},

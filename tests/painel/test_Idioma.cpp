@@ -59,8 +59,8 @@ TEST(Idioma, SemArquivoTodaMensagemEhOTextoEmbutido) {
     EXPECT_EQ(TextosPadrao::Texto("cstOk"), "OK");
 }
 
-TEST(Idioma, PtBrTrazAs91ChavesComOsTextosEmbutidos) {
-    ASSERT_EQ(TextosPadrao::Quantidade(), 91);
+TEST(Idioma, PtBrTrazAs92ChavesComOsTextosEmbutidos) {
+    ASSERT_EQ(TextosPadrao::Quantidade(), 92);
     const auto idioma = TArquivoIdioma::Carregar(QStringLiteral(ARVALIS_PT_BR));
     ASSERT_TRUE(idioma);
     for (const auto* t = TextosPadrao::Inicio(); t != TextosPadrao::Fim(); ++t) {

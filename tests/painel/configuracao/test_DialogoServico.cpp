@@ -196,6 +196,65 @@ TEST_F(DialogoServicoTeste, AplicarGravaAsPaginasEQuatroSensores) {
     EXPECT_EQ(sensores.Valor(3, "STATUS").toString(), "S");
 }
 
+// A recipient's level and the escalation minutes set in the dialog reach the service, and a later save
+// that writes the list again keeps them.
+TEST_F(DialogoServicoTeste, NivelDoDestinatarioEEscalonamentoChegamAoServicoEFicam) {
+    ComDialogo([&](TFRMConfigurar& d) {
+        EXPECT_EQ(Filho<QSpinBox>(d, "sedEscalonamento")->value(), 30);
+        Escolher(d, "scbNotEmail", "SIM");
+        Filho<QLineEdit>(d, "sedSmtpServer")->setText("127.0.0.1");
+        Filho<QLineEdit>(d, "sedPortaSmtp")->setText("2525");
+        Filho<QLineEdit>(d, "sedEmailDePad")->setText("alarme@exemplo.com");
+        for (const char* conta : {"Plantao", "Gerente"}) {
+            ASSERT_EQ(d.Emails().Nova(), nullptr);
+            ASSERT_EQ(d.Emails().Salvar({conta, QString::fromLatin1(conta).toLower() + "@exemplo.com"}),
+                      nullptr);
+        }
+        EXPECT_TRUE(d.Emails().setData(d.Emails().index(1, TListaDestinatarios::kColunaNivel), "2"));
+        Filho<QSpinBox>(d, "sedEscalonamento")->setValue(15);
+        Filho<QPushButton>(d, "abnOk")->click();
+        Esperar(d);
+        EXPECT_FALSE(d.isVisible());
+    });
+    const auto niveis = [&] {
+        TConexaoRemotaCliente c({QStringLiteral("127.0.0.1"), porta, QStringLiteral("chave de teste")});
+        c.Conectar();
+        TServerMethodsClient p(c);
+        QStringList r;
+        const auto t = p.GetListaEmail();
+        for (int i = 0; t && i < t->QuantidadeLinhas(); ++i) {
+            r << t->Valor(i, "NomeConta").toString().trimmed() + "=" + t->Valor(i, "Nivel").toString();
+        }
+        r.sort();
+        return r;
+    };
+    EXPECT_EQ(niveis(), (QStringList{"Gerente=2", "Plantao=1"}));
+    EXPECT_EQ(Configuracao().value("ESCALONAMENTOMIN"), "15");
+    ComDialogo([&](TFRMConfigurar& d) {
+        EXPECT_EQ(Filho<QSpinBox>(d, "sedEscalonamento")->value(), 15);
+        auto& e = d.Emails();
+        ASSERT_EQ(e.rowCount(), 2);
+        QStringList mostrados;
+        for (int i = 0; i < e.rowCount(); ++i) {
+            mostrados << e.index(i, 0).data().toString() + "=" +
+                             e.index(i, TListaDestinatarios::kColunaNivel).data().toString();
+        }
+        mostrados.sort();
+        EXPECT_EQ(mostrados, (QStringList{"Gerente=2", "Plantao=1"}));
+        // A new recipient: the list is written again as a whole, with each one's level.
+        ASSERT_EQ(e.Nova(), nullptr);
+        ASSERT_EQ(e.Salvar({"Tecnico", "tecnico@exemplo.com"}), nullptr);
+        Filho<QSpinBox>(d, "sedTempo")->setValue(5);
+        Filho<QPushButton>(d, "abnOk")->click();
+        Esperar(d);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(Configuracao().value("TEMPO"), "5");
+    EXPECT_EQ(niveis(), (QStringList{"Gerente=2", "Plantao=1", "Tecnico=1"}));
+    EXPECT_EQ(Configuracao().value("ESCALONAMENTOMIN"), "15");
+    EXPECT_TRUE(ligacao->Mensagens().isEmpty()) << ligacao->Mensagens().join('|').toStdString();
+}
+
 TEST_F(DialogoServicoTeste, SensorSemIpMantemODialogoAbertoSemGravarNada) {
     ComDialogo([&](TFRMConfigurar& d) {
         Filho<QSpinBox>(d, "sedTempo")->setValue(9);

@@ -86,6 +86,7 @@ TEST(PlanoGravacao, OrdemComEmailESmsDesligados) {
                                   "TEMPOREEMAIL=1",
                                   "EMAILRETENTATIVAHORAS=24",
                                   "ALERTASEMLEITURAMIN=10",
+                                  "ESCALONAMENTOMIN=30",
                                   "AUTSERVIDOREMAIL=" + nao,
                                   "HORAMINUTOPADRAO=24 H",
                                   "SetGravarDadosSensor(E,,,,,,,,,,)",
@@ -189,17 +190,29 @@ PlanoGravacao::TDados Carregados() {
     return d;
 }
 
+// A change made on screen ("d") or by someone else at the service ("s"), and the writes a save makes.
+struct CasoAlteracao {
+    const char* nome;
+    std::function<void(PlanoGravacao::TDados&, PlanoGravacao::TEstadoServico&)> mudar;
+    QStringList esperado;
+};
+
+template <std::size_t N>
+void ConferirAlteracoes(const PlanoGravacao::TDados& carregados, const CasoAlteracao (&casos)[N]) {
+    const auto servico = Servico(carregados);
+    for (const CasoAlteracao& c : casos) {
+        auto atuais = carregados;
+        auto s = servico;
+        c.mudar(atuais, s);
+        EXPECT_EQ(Roteiro(PlanoGravacao::Alteracoes(atuais, carregados, s)), c.esperado) << c.nome;
+    }
+}
+
 // A save writes what the operator changed and nothing else: untouched limits keep their two decimals,
 // stored values outside the controls' ranges stay, and what another administrator saved meanwhile stays.
 TEST(PlanoGravacao, SoOQueMudouEhGravado) {
     const auto carregados = Carregados();
-    const auto servico = Servico(carregados);
-    struct Caso {
-        const char* nome;
-        std::function<void(PlanoGravacao::TDados&, PlanoGravacao::TEstadoServico&)> mudar;
-        QStringList esperado;
-    };
-    const Caso casos[] = {
+    const CasoAlteracao casos[] = {
         {"nada mudou", [](auto&, auto&) {}, {}},
         {"so o intervalo de gravacao", [](auto& d, auto&) { d.valores["TEMPO"] = "5"; }, {"TEMPO=5"}},
         {"o nome de um sensor",
@@ -214,12 +227,63 @@ TEST(PlanoGravacao, SoOQueMudouEhGravado) {
          [](auto& d, auto&) { d.valores["HORAMINUTOPADRAO"] = "24 H"; },
          {"HORAMINUTOPADRAO=24 H"}},
     };
-    for (const Caso& c : casos) {
-        auto atuais = carregados;
-        auto s = servico;
-        c.mudar(atuais, s);
-        EXPECT_EQ(Roteiro(PlanoGravacao::Alteracoes(atuais, carregados, s)), c.esperado) << c.nome;
-    }
+    ConferirAlteracoes(carregados, casos);
+}
+
+// Each recipient is written with its level; a list read from a service that sends no level writes "To",
+// which keeps the level the service stores. A level changed alone rewrites its list, like any change of
+// an account; the escalation minutes are written when changed.
+TEST(PlanoGravacao, NivelDosDestinatariosEMinutosDeEscalonamento) {
+    auto carregados = Carregados();
+    carregados.valores["NOTIFICAREMAIL"] = "SIM";
+    carregados.valores["NOTIFICARSMS"] = "SIM";
+    carregados.valores["SMSUSUARIO"] = "u";
+    carregados.valores["SMSSENHA"] = "s";
+    carregados.valores["SMTPSERVER"] = "smtp.exemplo.com";
+    carregados.valores["SMTPPORTA"] = "587";
+    carregados.valores["EMAILDEPAD"] = "alarme@exemplo.com";
+    carregados.posicaoProvedor = 0;
+    carregados.emails = {{"Plantao", "plantao@exemplo.com", "1"}, {"Gerente", "gerente@exemplo.com", "2"}};
+    carregados.sms = {{"Joao", "999998888", "11", "3"}};
+    const auto servico = Servico(carregados);
+    const QStringList listaEmail = {"SetApagarSessaoEmail()",
+                                    "SetGravarConfiguracao2(Plantao,1,plantao@exemplo.com)",
+                                    "SetGravarConfiguracao2(Gerente,3,gerente@exemplo.com)"};
+    const CasoAlteracao casos[] = {
+        {"nada mudou", [](auto&, auto&) {}, {}},
+        {"so o nivel do gerente", [](auto& d, auto&) { d.emails[1][2] = "3"; }, listaEmail},
+        {"nivel ja gravado por outro administrador",
+         [](auto& d, auto& s) {
+             d.emails[1][2] = "3";
+             s.emails[1][2] = "3";
+         },
+         {}},
+        {"nivel de sms",
+         [](auto& d, auto&) { d.sms[0][3] = "2"; },
+         {"SetApagarSessaoSms()", "SetGravarConfiguracao3(Joao,2,999998888,11)"}},
+        {"servico sem niveis",
+         [](auto& d, auto& s) {
+             d.sms[0][3] = "";
+             s.sms[0][3] = "";
+             d.sms << QStringList{"Maria", "988887777", "21", ""};
+         },
+         {"SetApagarSessaoSms()", "SetGravarConfiguracao3(Joao,To,999998888,11)",
+          "SetGravarConfiguracao3(Maria,To,988887777,21)"}},
+        {"minutos de escalonamento",
+         [](auto& d, auto&) { d.valores["ESCALONAMENTOMIN"] = "15"; },
+         {"ESCALONAMENTOMIN=15"}},
+        {"escalonamento desligado",
+         [](auto& d, auto&) { d.valores["ESCALONAMENTOMIN"] = "0"; },
+         {"ESCALONAMENTOMIN=0"}},
+    };
+    ConferirAlteracoes(carregados, casos);
+    // A save that stops after the list was cleared gives the levels back too.
+    auto atuais = carregados;
+    atuais.emails[1][2] = "3";
+    const auto passos = PlanoGravacao::Alteracoes(atuais, carregados, servico);
+    EXPECT_EQ(Roteiro(PlanoGravacao::Restauracao(passos, 0, servico, ",")),
+              (QStringList{"SetApagarSessaoEmail()", "SetGravarConfiguracao2(Plantao,1,plantao@exemplo.com)",
+                           "SetGravarConfiguracao2(Gerente,2,gerente@exemplo.com)"}));
 }
 
 // A save that stops gives back what the service held for everything up to the failed step: each key as

@@ -147,6 +147,13 @@ TEST(RegrasEdicao, LinhasDosDestinatarios) {
         EXPECT_EQ(S(ChecarLinhaSms(c.nome, c.telefone, c.ddd)), S(c.esperado))
             << c.telefone.toStdString() << " " << c.ddd.toStdString();
     }
+    // The level a recipient gets: the service takes 1 to 3 only.
+    for (const char* aceito : {"1", "2", "3", " 2 "}) {
+        EXPECT_EQ(S(ChecarNivel(aceito)), S(nullptr)) << aceito;
+    }
+    for (const char* recusado : {"0", "4", "-1", "", "nan", "To", "2.0", "2,5", "1e1", "\xd9\xa2"}) {
+        EXPECT_EQ(S(ChecarNivel(QString::fromUtf8(recusado))), "cstNivelDestinatario") << recusado;
+    }
 }
 
 TEST(ValoresConfigurar, ChavesAusentesOuComOutroTexto) {
@@ -175,6 +182,12 @@ TEST(ValoresConfigurar, ChavesAusentesOuComOutroTexto) {
     EXPECT_EQ(ValoresConfigurar::Mostrado(*ValoresConfigurar::Controle("LOGTEMPTXT"), ""), nao);
     EXPECT_EQ(ValoresConfigurar::Mostrado(*ValoresConfigurar::Controle("PORTASERVWWW"), "41583"), "41583");
     EXPECT_EQ(ValoresConfigurar::Mostrado(*ValoresConfigurar::Controle("TEMPO"), "0"), "0");
+    // The escalation minutes show what the service uses: 30 when missing or no number.
+    const auto& escalonamento = *ValoresConfigurar::Controle("ESCALONAMENTOMIN");
+    for (const auto& [guardado, mostrado] :
+         {std::pair{"", "30"}, {"meia hora", "30"}, {" 15 ", "15"}, {"0", "0"}}) {
+        EXPECT_EQ(ValoresConfigurar::Mostrado(escalonamento, guardado), mostrado) << guardado;
+    }
 }
 
 // What the service cannot store is refused where it is typed: numbers that are no numbers, limits with

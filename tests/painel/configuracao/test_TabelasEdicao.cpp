@@ -1,5 +1,9 @@
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "AplicacaoTeste.h"
@@ -7,6 +11,7 @@
 #include "ModeloSensores.h"
 #include "PaginaDestinatarios.h"
 #include "RegrasEdicao.h"
+#include "TabelaRemota.h"
 
 namespace {
 
@@ -171,6 +176,88 @@ TEST(ListaDestinatarios, LinhaRecusadaFicaEmEdicaoECancelarARemove) {
     emails.Cancelar();
     EXPECT_FALSE(emails.Editando());
     EXPECT_EQ(emails.rowCount(), 0);
+}
+
+// The level column: read from the service's list, edited in the grid (1 to 3 only, also on a row being
+// inserted, whose level the boxes' save keeps); a service that sends no level shows 1 and nothing to edit,
+// and the rows keep an empty level (the save then keeps what the service stores).
+TEST(ListaDestinatarios, NivelLidoEditadoNaGradeOuSomenteLeitura) {
+    const auto lista = [] {
+        return std::make_unique<TListaDestinatarios>(
+            QStringList{"NomeConta", "dsPara", "Nivel"}, RegrasEdicao::ChecarInsercaoEmail,
+            [](const QStringList& c) { return RegrasEdicao::ChecarLinhaEmail(c[0], c[1]); });
+    };
+    TTabelaRemota comNivel({{"NomeConta", TipoColuna::Texto, 30, false},
+                            {"dsPara", TipoColuna::Texto, 50, false},
+                            {"Nivel", TipoColuna::Inteiro, 0, false}});
+    comNivel.AdicionarLinha({"Plantao", "plantao@exemplo.com", 2});
+    auto emails = lista();
+    emails->Carregar(comNivel);
+    ASSERT_EQ(emails->columnCount(), 2);
+    const QModelIndex nivel = emails->index(0, TListaDestinatarios::kColunaNivel);
+    EXPECT_EQ(nivel.data().toString(), "2");
+    EXPECT_TRUE(emails->flags(nivel) & Qt::ItemIsEditable);
+    EXPECT_FALSE(emails->flags(emails->index(0, 0)) & Qt::ItemIsEditable);
+    for (const char* recusado : {"4", "0", "nan", ""}) {
+        EXPECT_FALSE(emails->setData(nivel, recusado)) << recusado;
+    }
+    EXPECT_TRUE(emails->setData(nivel, " 3 "));
+    ASSERT_EQ(emails->Nova(), nullptr);
+    EXPECT_EQ(emails->index(1, TListaDestinatarios::kColunaNivel).data().toString(), "1");
+    EXPECT_TRUE(emails->setData(emails->index(1, TListaDestinatarios::kColunaNivel), "2"));
+    ASSERT_EQ(emails->Salvar({"Gerente", "gerente@exemplo.com"}), nullptr);
+    EXPECT_EQ(emails->Linhas(), (QList<QStringList>{{"Plantao", "plantao@exemplo.com", "3"},
+                                                    {"Gerente", "gerente@exemplo.com", "2"}}));
+
+    TTabelaRemota semNivel(
+        {{"NomeConta", TipoColuna::Texto, 30, false}, {"dsPara", TipoColuna::Texto, 50, false}});
+    semNivel.AdicionarLinha({"Plantao", "plantao@exemplo.com"});
+    auto antigas = lista();
+    antigas->Carregar(semNivel);
+    const QModelIndex fixo = antigas->index(0, TListaDestinatarios::kColunaNivel);
+    EXPECT_EQ(fixo.data().toString(), "1");
+    EXPECT_FALSE(antigas->flags(fixo) & Qt::ItemIsEditable);
+    EXPECT_FALSE(antigas->setData(fixo, "2"));
+    ASSERT_EQ(antigas->Nova(), nullptr);
+    ASSERT_EQ(antigas->Salvar({"Gerente", "gerente@exemplo.com"}), nullptr);
+    EXPECT_EQ(antigas->Linhas(), (QList<QStringList>{{"Plantao", "plantao@exemplo.com", ""},
+                                                     {"Gerente", "gerente@exemplo.com", ""}}));
+}
+
+// With the keyboard: the level cell of the current row takes a digit typed on it; the arrows' box takes
+// nothing outside 1 to 3.
+TEST(PaginaDestinatarios, NivelDigitadoNaGrade) {
+    Aplicacao();
+    TListaDestinatarios emails(
+        {"NomeConta", "dsPara", "Nivel"}, RegrasEdicao::ChecarInsercaoEmail,
+        [](const QStringList& c) { return RegrasEdicao::ChecarLinhaEmail(c[0], c[1]); });
+    emails.DefinirLinhas({{"Plantao", "plantao@exemplo.com", "1"}});
+    TPaginaDestinatarios pagina(emails, "Email",
+                                {{"DBEConta", "Nome da conta:", 30}, {"DBEPara", "e-mail:", 50}}, "nota",
+                                [](const char*) {});
+    pagina.show();
+    pagina.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pagina));
+    QTableView* grade = pagina.Grade();
+    grade->setFocus();
+    grade->setCurrentIndex(emails.index(0, TListaDestinatarios::kColunaNivel));
+    const auto digitar = [&](const char* digito) {
+        QTest::keyClick(grade, digito[0]);
+        QSpinBox* editor = nullptr;
+        for (auto* s : grade->findChildren<QSpinBox*>("sedNivel")) {
+            editor = s->isVisible() ? s : editor;
+        }
+        ASSERT_TRUE(editor);
+        QTest::keyClick(editor, Qt::Key_Return);  // committed and closed by a queued call
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    digitar("3");
+    EXPECT_EQ(emails.Linhas().at(0).at(2), "3");
+    digitar("7");  // refused by the box: the level stays
+    EXPECT_EQ(emails.Linhas().at(0).at(2), "3");
+    digitar("2");
+    EXPECT_EQ(emails.Linhas().at(0).at(2), "2");
 }
 
 TEST(PaginaDestinatarios, BotoesSeguemOEstadoDaLista) {
