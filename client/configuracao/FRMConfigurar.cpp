@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "DelegadoSensores.h"
+#include "DentroDaTela.h"
 #include "ListaDestinatarios.h"
 #include "ModeloSensores.h"
 #include "PaginaDestinatarios.h"
@@ -152,6 +153,11 @@ void TFRMConfigurar::MontarJanela() {
     });
     m_relogio->start();
     resize(840, 540);
+}
+
+void TFRMConfigurar::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    DentroDaTela(*this);  // centred over the main window, a large font scale would push the title off screen
 }
 
 namespace {

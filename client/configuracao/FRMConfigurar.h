@@ -64,6 +64,7 @@ class TFRMConfigurar : public QDialog {
 
   protected:
     void reject() override;  // Esc and the close button act as "Cancelar"
+    void showEvent(QShowEvent* e) override;
     // Checks the web port as typed when its box loses the focus (before the box corrects it); the wheel
     // turns a number box only while it has the focus.
     bool eventFilter(QObject* objeto, QEvent* evento) override;

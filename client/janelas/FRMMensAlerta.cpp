@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "DentroDaTela.h"
 #include "ReconhecimentoAlerta.h"
 #include "SomAlerta.h"
 #include "UntIdioma.h"
@@ -85,7 +86,6 @@ void TFRMMensAlerta::SetarLinhas(const QList<VerificacaoAlerta::TLinhaAlerta>& l
         l->setProperty("sensor", linhas[i].sensor);
         l->setProperty("tipo", static_cast<int>(linhas[i].tipo));
         l->setProperty("chave", ReconhecimentoAlerta::Chave(linhas[i]));
-        l->adjustSize();
         l->show();
         m_rotulos.append(l);
     }
@@ -98,7 +98,6 @@ void TFRMMensAlerta::MarcarReconhecidos(const QHash<QString, QString>& marcas) {
         const QString marca = marcas.value(m_rotulos[i]->property("chave").toString());
         m_rotulos[i]->setText(marca.isEmpty() ? m_alertas[i].texto
                                               : m_alertas[i].texto + QStringLiteral("  [") + marca + ']');
-        m_rotulos[i]->adjustSize();
     }
     Ajustar();
 }
@@ -106,9 +105,21 @@ void TFRMMensAlerta::MarcarReconhecidos(const QHash<QString, QString>& marcas) {
 // The classic layout (line i at 8 + i x (height + 5), "OK" at 22 x n + 18, height 22 x n + 75) grown with
 // a larger font, and capped to the screen: the lines then scroll above "OK".
 void TFRMMensAlerta::Ajustar() {
+    // A line wider than the screen (a large font scale, a long acknowledgement mark) wraps.
+    int larguraMaxima = 1 << 20;
+    if (const QScreen* tela = screen()) {
+        larguraMaxima = std::max(300, tela->availableGeometry().width() - kMolduraTela - 32 -
+                                          m_rolagem->verticalScrollBar()->sizeHint().width());
+    }
     int topo = 8;
     int largura = 0;
     for (QLabel* l : std::as_const(m_rotulos)) {
+        l->setWordWrap(false);
+        l->adjustSize();
+        if (l->width() > larguraMaxima) {
+            l->setWordWrap(true);
+            l->resize(larguraMaxima, l->heightForWidth(larguraMaxima));
+        }
         l->move(16, topo);
         topo += l->height() + 5;
         largura = std::max(largura, l->width());
@@ -130,18 +141,14 @@ void TFRMMensAlerta::Ajustar() {
     m_ok->move((w - botoes) / 2, visivel);
     m_reconhecer->move(m_ok->x() + m_ok->width() + 8, visivel);
     resize(w, altura);
+    if (isVisible()) {
+        DentroDaTela(*this);  // grown while open (acknowledgement marks, new lines)
+    }
 }
 
 void TFRMMensAlerta::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    // Never above or below the screen, whatever the caller's centring did.
-    if (const QScreen* tela = screen()) {
-        const QRect area = tela->availableGeometry();
-        QRect g = frameGeometry();
-        g.moveTop(std::clamp(g.top(), area.top(), std::max(area.top(), area.bottom() - g.height())));
-        g.moveLeft(std::clamp(g.left(), area.left(), std::max(area.left(), area.right() - g.width())));
-        move(g.topLeft());
-    }
+    DentroDaTela(*this);  // never above or below the screen, whatever the caller's centring did
 }
 
 void TFRMMensAlerta::ControlarBEEP(int pinTempo) {

@@ -9,6 +9,7 @@
 
 #include "AplicacaoTeste.h"
 #include "ControleServico.h"
+#include "DentroDaTela.h"
 #include "FRMMensAlerta.h"
 #include "FRMPopups.h"
 #include "ProcedimentoServico.h"
@@ -26,6 +27,66 @@ TEST(JanelaAlerta, TresLinhasAjustamBotaoEAltura) {
     ASSERT_TRUE(j->findChild<QLabel*>("StaticText2"));
     EXPECT_TRUE(j->findChild<QLabel*>("StaticText2")->font().bold());
     EXPECT_TRUE(j->windowFlags() & Qt::WindowStaysOnTopHint);
+    delete j;
+}
+
+// A window placed partly off its screen's free area, or larger than it, ends whole inside it.
+TEST(DentroDaTela, JanelaForaOuMaiorQueATelaFicaInteiraNela) {
+    Aplicacao();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* nome;
+        QRect antes;
+    } casos[] = {
+        {"acima da tela", QRect(area.left() + 10, area.top() - 40, 300, 200)},
+        {"abaixo e a direita", QRect(area.right() - 100, area.bottom() - 50, 300, 200)},
+        {"a esquerda", QRect(area.left() - 250, area.top() + 20, 300, 200)},
+        {"maior que a tela", QRect(area.left() - 5, area.top() - 5, area.width() + 300, area.height() + 300)},
+        {"ja dentro", QRect(area.left() + 20, area.top() + 20, 300, 200)},
+    };
+    for (const auto& c : casos) {
+        QWidget janela;
+        janela.setGeometry(c.antes);
+        janela.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela)) << c.nome;
+        DentroDaTela(janela);
+        EXPECT_TRUE(area.contains(janela.frameGeometry())) << c.nome;
+        if (area.contains(c.antes)) {
+            EXPECT_EQ(janela.geometry(), c.antes) << c.nome;  // left where it was
+        }
+    }
+    // Not below what its layout needs: it moves to the area's corner instead.
+    QWidget grande;
+    grande.setMinimumSize(area.size() + QSize(100, 100));
+    grande.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grande));
+    DentroDaTela(grande);
+    EXPECT_EQ(grande.frameGeometry().topLeft(), area.topLeft());
+    EXPECT_GE(grande.width(), area.width() + 100);
+}
+
+// A line wider than the screen wraps, and marks added while the window is open (an acknowledgement)
+// never push it off the screen.
+TEST(JanelaAlerta, LinhaMaisLargaQueATelaQuebraEMarcasNaoEmpurramAJanela) {
+    Aplicacao();
+    auto* j = new TFRMMensAlerta;
+    const QString longa =
+        QStringLiteral("Sensor Camara de vacinas do corredor norte atingiu 9,5°C ").repeated(8);
+    j->SetarTexto({QStringLiteral("Sensor A atingiu 9 C de temperatura."), longa});
+    j->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(j));
+    const QRect tela = j->screen()->availableGeometry();
+    auto* linha = j->findChild<QLabel*>("StaticText1");
+    ASSERT_TRUE(linha);
+    EXPECT_TRUE(linha->wordWrap());
+    EXPECT_TRUE(tela.contains(j->frameGeometry())) << j->frameGeometry().width();
+    EXPECT_LE(linha->mapTo(j, QPoint(linha->width(), 0)).x(), j->width());
+    // The short line does not wrap and its label is not shortened.
+    EXPECT_FALSE(j->findChild<QLabel*>("StaticText0")->wordWrap());
+    j->move(tela.right() - j->frameGeometry().width(), tela.top());
+    j->MarcarReconhecidos({{j->findChild<QLabel*>("StaticText0")->property("chave").toString(),
+                            QStringLiteral("Reconhecido por operador (estacao-01) às 03:41")}});
+    EXPECT_TRUE(tela.contains(j->frameGeometry())) << j->frameGeometry().right();
     delete j;
 }
 
