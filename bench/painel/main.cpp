@@ -31,6 +31,7 @@
 #include "PreparoServico.h"
 #include "ProcessoServico.h"
 #include "SessaoServico.h"
+#include "SemServico.h"
 #include "Simulador.h"
 #include "UntIdioma.h"
 
@@ -95,15 +96,6 @@ class TCliente {
     QTemporaryDir m_sessao;
     QProcess m_processo;
     int m_ultimo = -1;
-};
-
-// A service manager that knows no service: the benchmark's window never starts or stops one.
-class TSemServico : public IControleServico {
-  public:
-    QFuture<bool> Instalado() override { return QtFuture::makeReadyFuture(false); }
-    QFuture<bool> Rodando() override { return QtFuture::makeReadyFuture(false); }
-    QFuture<bool> Iniciar() override { return QtFuture::makeReadyFuture(false); }
-    QFuture<bool> Parar() override { return QtFuture::makeReadyFuture(false); }
 };
 
 // The longest gap between two ticks of a 5 ms timer on the window's thread: how long its event loop

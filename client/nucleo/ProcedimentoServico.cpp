@@ -20,6 +20,17 @@ void TProcedimentoServico::Passo(QFuture<bool> futuro, std::function<void(bool)>
     });
 }
 
+void TProcedimentoServico::SeInstalado(Concluido concluido, std::function<void()> seguinte) {
+    m_concluido = std::move(concluido);
+    Passo(m_controle.Instalado(), [this, seguinte = std::move(seguinte)](bool instalado) {
+        if (!instalado) {
+            Fim();
+            return;
+        }
+        seguinte();
+    });
+}
+
 void TProcedimentoServico::Pausa(std::function<void()> seguinte) {
     QTimer::singleShot(m_esperaMs, this, std::move(seguinte));
 }
@@ -34,12 +45,7 @@ void TProcedimentoServico::Fim() {
 }
 
 void TProcedimentoServico::Iniciar(Concluido concluido) {
-    m_concluido = std::move(concluido);
-    Passo(m_controle.Instalado(), [this](bool instalado) {
-        if (!instalado) {
-            Fim();
-            return;
-        }
+    SeInstalado(std::move(concluido), [this] {
         Passo(m_controle.Rodando(), [this](bool rodando) {
             if (rodando) {
                 Pausa([this] { Fim(); });
@@ -65,23 +71,12 @@ void TProcedimentoServico::Iniciar(Concluido concluido) {
 }
 
 void TProcedimentoServico::Parar(Concluido concluido) {
-    m_concluido = std::move(concluido);
-    Passo(m_controle.Instalado(), [this](bool instalado) {
-        if (!instalado) {
-            Fim();
-            return;
-        }
-        Passo(m_controle.Parar(), [this](bool) { Pausa([this] { Fim(); }); });
-    });
+    SeInstalado(std::move(concluido),
+                [this] { Passo(m_controle.Parar(), [this](bool) { Pausa([this] { Fim(); }); }); });
 }
 
 void TProcedimentoServico::Reanimar(Concluido concluido) {
-    m_concluido = std::move(concluido);
-    Passo(m_controle.Instalado(), [this](bool instalado) {
-        if (!instalado) {
-            Fim();
-            return;
-        }
+    SeInstalado(std::move(concluido), [this] {
         Passo(m_controle.Rodando(), [this](bool rodando) {
             if (rodando) {
                 Fim();

@@ -34,6 +34,8 @@ class TProcedimentoServico : public QObject {
     void Reanimar(Concluido concluido);
 
   private:
+    // Keeps "concluido"; not installed: ends at once, else goes on with "seguinte".
+    void SeInstalado(Concluido concluido, std::function<void()> seguinte);
     void Passo(QFuture<bool> futuro, std::function<void(bool)> seguinte);
     void Pausa(std::function<void()> seguinte);
     void Fim();

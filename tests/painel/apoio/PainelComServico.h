@@ -10,15 +10,7 @@
 #include "ControleServico.h"
 #include "FRMPrincipal.h"
 #include "PastaTeste.h"
-
-// A service manager that knows no service: the client's window never starts or stops one.
-class TSemServico : public IControleServico {
-  public:
-    QFuture<bool> Instalado() override { return QtFuture::makeReadyFuture(false); }
-    QFuture<bool> Rodando() override { return QtFuture::makeReadyFuture(false); }
-    QFuture<bool> Iniciar() override { return QtFuture::makeReadyFuture(false); }
-    QFuture<bool> Parar() override { return QtFuture::makeReadyFuture(false); }
-};
+#include "SemServico.h"
 
 // What a test folder needs for the client to meet a real ArvalisServico over the remote interface: the
 // access key and a free loopback port in ArvalisServico.ini (with "linhasServico" after them) and in
