@@ -145,16 +145,15 @@ QList<TContaSms> TListasDestinatarios::teSmsLista() const {
 
 std::optional<int> TListasDestinatarios::NivelInformado(const QString& nivel) {
     bool numero = false;
-    const int n = nivel.trimmed().toInt(&numero);
+    nivel.trimmed().toInt(&numero);
     if (!numero) {
-        return std::nullopt;
+        return std::nullopt;  // "To" of older clients: the stored level stays
     }
-    if (n < NivelDestinatario::kPrimeiro || n > NivelDestinatario::kUltimo) {
-        throw std::invalid_argument(QStringLiteral("nível de destinatário inválido: %1 (de 1 a 3)")
-                                        .arg(nivel.trimmed())
-                                        .toStdString());
+    if (const std::optional<int> n = NivelDestinatario::Ler(nivel)) {
+        return n;
     }
-    return n;
+    throw std::invalid_argument(
+        QStringLiteral("nível de destinatário inválido: %1 (de 1 a 3)").arg(nivel.trimmed()).toStdString());
 }
 
 void TListasDestinatarios::ApagarSessaoEmail(const TAutoria& autoria, TTrilhaAuditoria* trilha) {

@@ -1,9 +1,7 @@
 #include "ServicoComLeituras.h"
 
-#include <QDeadlineTimer>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QThread>
 
 #include "AplicacaoTeste.h"
 #include "BuscaRelatorio.h"
@@ -48,22 +46,19 @@ QString TServicoComLeituras::Iniciar() {
     }
     // "Iniciado Arvalis" is written while the service object is being made; its remote methods answer
     // once it is handed to the remote interface, a moment later (longer on a loaded machine).
-    const QDeadlineTimer prazo(120000);
-    for (;;) {
-        try {
-            TConexaoRemotaCliente conexao({QStringLiteral("127.0.0.1"), m_porta, QString()});
-            conexao.Conectar();
-            if (TServerMethodsClient(conexao).GetLerConfiguracao()) {
-                return {};
+    const bool atende = EsperarAte(
+        [this] {
+            try {
+                TConexaoRemotaCliente conexao({QStringLiteral("127.0.0.1"), m_porta, QString()});
+                conexao.Conectar();
+                return TServerMethodsClient(conexao).GetLerConfiguracao().has_value();
+            } catch (const std::exception&) {
+                return false;  // not answering yet
             }
-        } catch (const std::exception&) {
-            // not answering yet
-        }
-        if (prazo.hasExpired()) {
-            return QStringLiteral("o serviço não atende chamadas remotas: ") + m_processo->Stderr();
-        }
-        QThread::msleep(100);
-    }
+        },
+        120000);
+    return atende ? QString()
+                  : QStringLiteral("o serviço não atende chamadas remotas: ") + m_processo->Stderr();
 }
 
 void TServicoComLeituras::Parar() {

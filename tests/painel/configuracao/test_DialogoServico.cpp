@@ -81,23 +81,24 @@ class DialogoServicoTeste : public ::testing::Test {
         EXPECT_TRUE(EsperarAte([&] { return !d.Ocupado(); }, 120000));
     }
 
-    // The service's configuration and sensors, read over a connection of our own.
-    QHash<QString, QString> Configuracao() {
+    // What the service holds, read over a connection of our own.
+    template <typename F>
+    auto Ler(F chamada) {
         TConexaoRemotaCliente c({QStringLiteral("127.0.0.1"), porta, QStringLiteral("chave de teste")});
         c.Conectar();
         TServerMethodsClient p(c);
+        return chamada(p).value_or(TTabelaRemota());
+    }
+    QHash<QString, QString> Configuracao() {
+        const TTabelaRemota t = Ler([](TServerMethodsClient& p) { return p.GetLerConfiguracao(); });
         QHash<QString, QString> r;
-        const auto t = p.GetLerConfiguracao();
-        for (int i = 0; t && i < t->QuantidadeLinhas(); ++i) {
-            r.insert(t->Valor(i, "DSCHAVE").toString().trimmed(), t->Valor(i, "CDVALOR").toString());
+        for (int i = 0; i < t.QuantidadeLinhas(); ++i) {
+            r.insert(t.Valor(i, "DSCHAVE").toString().trimmed(), t.Valor(i, "CDVALOR").toString());
         }
         return r;
     }
     TTabelaRemota ListaSensores() {
-        TConexaoRemotaCliente c({QStringLiteral("127.0.0.1"), porta, QStringLiteral("chave de teste")});
-        c.Conectar();
-        TServerMethodsClient p(c);
-        return p.GetListaSensor().value_or(TTabelaRemota());
+        return Ler([](TServerMethodsClient& p) { return p.GetListaSensor(); });
     }
 
     template <typename W>
@@ -217,13 +218,10 @@ TEST_F(DialogoServicoTeste, NivelDoDestinatarioEEscalonamentoChegamAoServicoEFic
         EXPECT_FALSE(d.isVisible());
     });
     const auto niveis = [&] {
-        TConexaoRemotaCliente c({QStringLiteral("127.0.0.1"), porta, QStringLiteral("chave de teste")});
-        c.Conectar();
-        TServerMethodsClient p(c);
+        const TTabelaRemota t = Ler([](TServerMethodsClient& p) { return p.GetListaEmail(); });
         QStringList r;
-        const auto t = p.GetListaEmail();
-        for (int i = 0; t && i < t->QuantidadeLinhas(); ++i) {
-            r << t->Valor(i, "NomeConta").toString().trimmed() + "=" + t->Valor(i, "Nivel").toString();
+        for (int i = 0; i < t.QuantidadeLinhas(); ++i) {
+            r << t.Valor(i, "NomeConta").toString().trimmed() + "=" + t.Valor(i, "Nivel").toString();
         }
         r.sort();
         return r;
